@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "component.hpp"
+#include "form_description.hpp"
+#include "graphics.hpp"
+#include "messages.hpp"
+
+namespace platform {
+
+class TButton;
+
+// A top-level window. Its client area holds the controls parented to it.
+class TForm : public TComponent {
+ public:
+  TForm();
+  ~TForm() override;
+
+  std::string Caption() const;
+  void SetCaption(std::string_view caption);
+  int ClientWidth() const;
+  int ClientHeight() const;
+  TFont& Font() { return font_; }
+  const TFont& Font() const { return font_; }
+
+  // Handles a window message sent to this form; the default handles none.
+  virtual void Dispatch(TMessage& message);
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnResize;
+
+  struct Impl;
+  // The backend's window behind this form.
+  Impl& Native() const { return *impl_; }
+
+ protected:
+  // Called when the client area changes size.
+  void Resize();
+
+ private:
+  friend class TApplication;
+  // Sets the properties of the description, scaled from its design resolution.
+  void ApplyDescription(const FormDescription& description);
+  void Show();
+
+  std::unique_ptr<Impl> impl_;
+  TFont font_;
+};
+
+}  // namespace platform

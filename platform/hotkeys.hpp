@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+class TForm;
+
+// Virtual-key codes of the keys the program can register.
+inline constexpr std::uint32_t VK_F1 = 0x70;
+inline constexpr std::uint32_t VK_F5 = 0x74;
+inline constexpr std::uint32_t VK_F6 = 0x75;
+inline constexpr std::uint32_t VK_F24 = 0x87;
+
+// Modifier flags of a hot key; 0 is the key alone.
+inline constexpr std::uint32_t MOD_ALT = 0x1;
+inline constexpr std::uint32_t MOD_CONTROL = 0x2;
+inline constexpr std::uint32_t MOD_SHIFT = 0x4;
+inline constexpr std::uint32_t MOD_WIN = 0x8;
+
+// Takes the key system-wide: each press, and each auto-repeat, reaches form.Dispatch as
+// WM_HOTKEY with WParam = id, whichever program has the focus. On failure the key stays with
+// whoever holds it, one line on stderr says so, and the result is false.
+bool RegisterHotKey(TForm& form, int id, std::uint32_t modifiers, std::uint32_t virtualKey);
+
+}  // namespace platform

@@ -1,0 +1,93 @@
+#include <QApplication>
+#include <QPalette>
+#include <utility>
+
+#include "form.hpp"
+#include "form_impl.hpp"
+
+namespace platform {
+
+FormWidget::FormWidget(std::function<void()> onResize) : onResize_(std::move(onResize)) {}
+
+void FormWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  onResize_();
+}
+
+QFont ToQFont(const TFont& font) {
+  QFont result;
+  result.setFamilies({QString::fromStdString(font.Name())});
+  result.setStyleHint(QFont::SansSerif);
+  result.setPointSize(font.Size());
+  result.setBold((font.Style() & fsBold) != 0);
+  return result;
+}
+
+QColor ToQColor(TColor color) {
+  const QPalette palette = QApplication::palette();
+  switch (color) {
+    case TColor::clBtnFace:
+      return palette.color(QPalette::Button);
+    case TColor::clWindowText:
+      return palette.color(QPalette::WindowText);
+  }
+  return palette.color(QPalette::WindowText);
+}
+
+TForm::TForm() : impl_(std::make_unique<Impl>()) {
+  impl_->widget = std::make_unique<FormWidget>([this] { Resize(); });
+  font_.OnChange = [this] { impl_->widget->setFont(ToQFont(font_)); };
+}
+
+TForm::~TForm() {
+  // The buttons' widgets are children of this window: release them first.
+  DestroyComponents();
+  impl_->hotKeys.reset();
+}
+
+std::string TForm::Caption() const { return impl_->widget->windowTitle().toStdString(); }
+
+void TForm::SetCaption(std::string_view caption) {
+  impl_->widget->setWindowTitle(
+      QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+}
+
+int TForm::ClientWidth() const { return impl_->widget->width(); }
+
+int TForm::ClientHeight() const { return impl_->widget->height(); }
+
+void TForm::Dispatch(TMessage& /*message*/) {}
+
+void TForm::Resize() {
+  if (OnResize) {
+    OnResize(*this);
+  }
+}
+
+void TForm::ApplyDescription(const FormDescription& description) {
+  // Qt lays windows out in device-independent pixels of 96 per inch and scales them to the
+  // screen itself.
+  const auto scale = [&](int designed) { return designed * 96 / description.PixelsPerInch; };
+  QWidget& widget = *impl_->widget;
+  widget.setObjectName(QString::fromStdString(description.Name));
+  QPalette palette = widget.palette();
+  palette.setColor(QPalette::Window, ToQColor(description.Color));
+  palette.setColor(QPalette::WindowText, ToQColor(description.FontColor));
+  palette.setColor(QPalette::ButtonText, ToQColor(description.FontColor));
+  widget.setPalette(palette);
+  widget.setAutoFillBackground(true);
+  font_.SetName(description.FontName);
+  font_.SetHeight(description.FontHeight, description.PixelsPerInch);
+  font_.SetStyle(description.FontStyle);
+  font_.SetColor(description.FontColor);
+  font_.SetCharset(description.FontCharset);
+  SetCaption(description.Caption);
+  widget.resize(scale(description.ClientWidth), scale(description.ClientHeight));
+  if (description.Position == TPosition::poDesigned) {
+    widget.move(scale(description.Left), scale(description.Top));
+  }
+}
+
+void TForm::Show() { impl_->widget->show(); }
+
+}  // namespace platform
