@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -22,5 +23,8 @@ inline constexpr std::uint32_t MOD_WIN = 0x8;
 // WM_HOTKEY with WParam = id, whichever program has the focus. On failure the key stays with
 // whoever holds it, one line on stderr says so, and the result is false.
 bool RegisterHotKey(TForm& form, int id, std::uint32_t modifiers, std::uint32_t virtualKey);
+
+// The key as people write it, e.g. "Ctrl+F5".
+std::string HotKeyName(std::uint32_t modifiers, std::uint32_t virtualKey);
 
 }  // namespace platform

@@ -26,23 +26,6 @@ void Report(const std::string& line) {
   std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str());
 }
 
-std::string KeyName(std::uint32_t modifiers, std::uint32_t virtualKey) {
-  std::string name;
-  if ((modifiers & MOD_CONTROL) != 0) {
-    name += "Ctrl+";
-  }
-  if ((modifiers & MOD_ALT) != 0) {
-    name += "Alt+";
-  }
-  if ((modifiers & MOD_SHIFT) != 0) {
-    name += "Shift+";
-  }
-  if ((modifiers & MOD_WIN) != 0) {
-    name += "Super+";
-  }
-  return name + "F" + std::to_string(virtualKey - VK_F1 + 1);
-}
-
 std::uint16_t ToX11Modifiers(std::uint32_t modifiers) {
   std::uint16_t mask = 0;
   if ((modifiers & MOD_ALT) != 0) {
@@ -96,18 +79,18 @@ class X11HotKeys final : public QAbstractNativeEventFilter {
     std::unique_ptr<xcb_keycode_t, decltype(&std::free)> keycodes(
         xcb_key_symbols_get_keycode(symbols_, keysym), &std::free);
     if (keycodes == nullptr || *keycodes == XCB_NO_SYMBOL) {
-      Report(KeyName(modifiers, virtualKey) + " is not on this keyboard");
+      Report(HotKeyName(modifiers, virtualKey) + " is not on this keyboard");
       return false;
     }
     const Grab grab{id, modifiers, virtualKey, keycodes.get()[0], ToX11Modifiers(modifiers)};
     const std::uint8_t refusal = TryGrab(grab);
     if (refusal == kBadAccess) {
-      Report(KeyName(modifiers, virtualKey) +
+      Report(HotKeyName(modifiers, virtualKey) +
              " is already taken by another program; it will not reach this window");
       return false;
     }
     if (refusal != 0) {
-      Report("the X server refused to grab " + KeyName(modifiers, virtualKey) + " (X error " +
+      Report("the X server refused to grab " + HotKeyName(modifiers, virtualKey) + " (X error " +
              std::to_string(refusal) + ")");
       return false;
     }

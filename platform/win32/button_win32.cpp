@@ -1,0 +1,134 @@
+#include <string>
+
+#include "button.hpp"
+#include "form.hpp"
+#include "utf16.hpp"
+// Last: it brings in <windows.h>.
+#include "form_impl.hpp"
+
+namespace platform {
+
+// The button's window exists once it has a parent; until then it keeps what it is given.
+struct TButton::Impl {
+  const TFont* font = nullptr;
+  HWND window = nullptr;
+  FontHandle gdiFont;
+  std::wstring caption;
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  bool visible = false;
+
+  Impl() = default;
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+  ~Impl() {
+    // The window goes away with its parent; only a window that is still ours is destroyed.
+    if (window != nullptr && IsWindow(window) != FALSE && Of(window) == this) {
+      DestroyWindow(window);
+    }
+  }
+
+  static Impl* Of(HWND button) {
+    return reinterpret_cast<Impl*>(GetWindowLongPtrW(button, GWLP_USERDATA));
+  }
+
+  void Create(HWND parent) {
+    const DWORD style = WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON | (visible ? WS_VISIBLE : 0U);
+    window = CreateWindowExW(0, L"BUTTON", caption.c_str(), style, left, top, width, height, parent,
+                             nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (window != nullptr) {
+      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+  }
+
+  void ApplyFont(UINT dpi) {
+    if (window == nullptr) {
+      return;
+    }
+    FontHandle next = CreateFontFor(*font, dpi);
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(next.get()), TRUE);
+    gdiFont = std::move(next);
+  }
+
+  void Place() const {
+    if (window != nullptr) {
+      SetWindowPos(window, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+};
+
+void RescaleButtonFont(HWND button, UINT dpi) {
+  if (TButton::Impl* impl = TButton::Impl::Of(button); impl != nullptr) {
+    impl->ApplyFont(dpi);
+  }
+}
+
+TButton::TButton() : impl_(std::make_unique<Impl>()) {
+  impl_->font = &font_;
+  font_.OnChange = [this] {
+    if (impl_->window != nullptr) {
+      impl_->ApplyFont(WindowDpi(impl_->window));
+    }
+  };
+}
+
+TButton::~TButton() = default;
+
+TButton& TButton::Create(TComponent& owner) {
+  return owner.InsertComponent(std::unique_ptr<TButton>(new TButton()));
+}
+
+void TButton::SetParent(TForm& parent) {
+  const HWND parentWindow = parent.Native().window;
+  if (impl_->window == nullptr) {
+    impl_->Create(parentWindow);
+  } else {
+    ::SetParent(impl_->window, parentWindow);
+  }
+  font_.Assign(parent.Font());
+}
+
+void TButton::Show() {
+  impl_->visible = true;
+  if (impl_->window != nullptr) {
+    ShowWindow(impl_->window, SW_SHOWNA);
+  }
+}
+
+std::string TButton::Caption() const { return Utf8(impl_->caption); }
+
+void TButton::SetCaption(std::string_view caption) {
+  impl_->caption = Utf16(caption);
+  if (impl_->window != nullptr) {
+    SetWindowTextW(impl_->window, impl_->caption.c_str());
+  }
+}
+
+int TButton::Left() const { return impl_->left; }
+int TButton::Top() const { return impl_->top; }
+int TButton::Width() const { return impl_->width; }
+int TButton::Height() const { return impl_->height; }
+
+void TButton::SetLeft(int left) {
+  impl_->left = left;
+  impl_->Place();
+}
+
+void TButton::SetTop(int top) {
+  impl_->top = top;
+  impl_->Place();
+}
+
+void TButton::SetWidth(int width) {
+  impl_->width = width;
+  impl_->Place();
+}
+
+void TButton::SetHeight(int height) {
+  impl_->height = height;
+  impl_->Place();
+}
+
+}  // namespace platform

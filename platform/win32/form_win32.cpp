@@ -1,0 +1,247 @@
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "form.hpp"
+#include "utf16.hpp"
+// Last: it brings in <windows.h>.
+#include "form_impl.hpp"
+
+namespace platform {
+namespace {
+
+constexpr const wchar_t* kFormClass = L"SixteenForm";
+constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+// An unowned top-level window with WS_EX_APPWINDOW has a taskbar button with its own title.
+constexpr DWORD kExStyle = WS_EX_APPWINDOW;
+
+// Per-window DPI functions exist from Windows 10 1607 on; looked up at run time so that the
+// program still starts on the older systems its manifest names.
+template <class Function>
+Function User32Function(const char* name) {
+  const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  if (user32 == nullptr) {
+    return nullptr;
+  }
+  // Through the generic function type, which the compiler accepts as a cast target.
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(user32, name)));
+}
+
+RECT FrameForClient(int width, int height, UINT dpi) {
+  using AdjustForDpi = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+  static const auto adjust = User32Function<AdjustForDpi>("AdjustWindowRectExForDpi");
+  RECT frame{0, 0, width, height};
+  if (adjust != nullptr) {
+    adjust(&frame, kStyle, FALSE, kExStyle, dpi);
+  } else {
+    AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
+  }
+  return frame;
+}
+
+int SystemColorIndex(TColor color) {
+  switch (color) {
+    case TColor::clBtnFace:
+      return COLOR_BTNFACE;
+    case TColor::clWindowText:
+      return COLOR_WINDOWTEXT;
+  }
+  return COLOR_BTNFACE;
+}
+
+TForm::Impl* ImplOf(HWND window) {
+  return reinterpret_cast<TForm::Impl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+void ApplyDpiChange(HWND window, TForm::Impl& impl, UINT dpi, const RECT& suggested) {
+  impl.dpi = dpi;
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM newDpi) -> BOOL {
+        RescaleButtonFont(child, static_cast<UINT>(newDpi));
+        return TRUE;
+      },
+      static_cast<LPARAM>(dpi));
+  // The new size arrives as WM_SIZE, which lays the board out again.
+  SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    auto* impl = static_cast<TForm::Impl*>(create->lpCreateParams);
+    impl->window = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(impl));
+  }
+  TForm::Impl* impl = ImplOf(window);
+  if (impl == nullptr) {
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  switch (message) {
+    case WM_SIZE:
+      impl->onResize();
+      return 0;
+    case WM_HOTKEY: {
+      TMessage hotKey{message, wParam, lParam, 0};
+      impl->dispatch(hotKey);
+      return hotKey.Result;
+    }
+    case WM_DPICHANGED:
+      ApplyDpiChange(window, *impl, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
+    case WM_ERASEBKGND: {
+      RECT client{};
+      GetClientRect(window, &client);
+      FillRect(reinterpret_cast<HDC>(wParam), &client,
+               GetSysColorBrush(SystemColorIndex(impl->color)));
+      return 1;
+    }
+    case WM_DESTROY:
+      if (impl->endsMessageLoop) {
+        PostQuitMessage(0);
+      }
+      return 0;
+    case WM_NCDESTROY:
+      impl->window = nullptr;
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void RegisterFormClass() {
+  static const bool registered = [] {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = FormProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hIcon = LoadIconW(windowClass.hInstance, L"MAINICON");
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.lpszClassName = kFormClass;
+    if (RegisterClassExW(&windowClass) == 0) {
+      throw std::runtime_error("cannot register the window class (error " +
+                               std::to_string(GetLastError()) + ")");
+    }
+    return true;
+  }();
+  static_cast<void>(registered);
+}
+
+}  // namespace
+
+FontHandle CreateFontFor(const TFont& font, UINT dpi) {
+  const std::wstring name = Utf16(font.Name());
+  return FontHandle(CreateFontW(-MulDiv(font.Size(), static_cast<int>(dpi), 72), 0, 0, 0,
+                                (font.Style() & fsBold) != 0 ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
+                                FALSE, static_cast<DWORD>(font.Charset()), OUT_DEFAULT_PRECIS,
+                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
+                                name.c_str()));
+}
+
+UINT WindowDpi(HWND window) {
+  using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+  static const auto getDpi = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
+  if (getDpi != nullptr) {
+    const UINT dpi = getDpi(window);
+    if (dpi != 0) {
+      return dpi;
+    }
+  }
+  const HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? static_cast<UINT>(dpi) : kDesignDpi;
+}
+
+TForm::TForm() : impl_(std::make_unique<Impl>()) {
+  impl_->onResize = [this] { Resize(); };
+  impl_->dispatch = [this](TMessage& message) { Dispatch(message); };
+  RegisterFormClass();
+  // Hidden until Show: the description is applied first.
+  CreateWindowExW(kExStyle, kFormClass, L"", kStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                  CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), impl_.get());
+  if (impl_->window == nullptr) {
+    throw std::runtime_error("cannot create a window (error " + std::to_string(GetLastError()) +
+                             ")");
+  }
+}
+
+TForm::~TForm() {
+  // The buttons are child windows of this one: release them first.
+  DestroyComponents();
+  if (impl_->window != nullptr) {
+    impl_->endsMessageLoop = false;
+    DestroyWindow(impl_->window);
+  }
+}
+
+std::string TForm::Caption() const {
+  if (impl_->window == nullptr) {
+    return {};
+  }
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(impl_->window)) + 1, L'\0');
+  const int length = GetWindowTextW(impl_->window, text.data(), static_cast<int>(text.size()));
+  text.resize(static_cast<std::size_t>(length));
+  return Utf8(text);
+}
+
+void TForm::SetCaption(std::string_view caption) {
+  if (impl_->window != nullptr) {
+    SetWindowTextW(impl_->window, Utf16(caption).c_str());
+  }
+}
+
+int TForm::ClientWidth() const {
+  RECT client{};
+  GetClientRect(impl_->window, &client);
+  return client.right - client.left;
+}
+
+int TForm::ClientHeight() const {
+  RECT client{};
+  GetClientRect(impl_->window, &client);
+  return client.bottom - client.top;
+}
+
+void TForm::Dispatch(TMessage& /*message*/) {}
+
+void TForm::Resize() {
+  if (OnResize) {
+    OnResize(*this);
+  }
+}
+
+void TForm::ApplyDescription(const FormDescription& description) {
+  Impl& impl = *impl_;
+  impl.color = description.Color;
+  font_.SetName(description.FontName);
+  font_.SetHeight(description.FontHeight, description.PixelsPerInch);
+  font_.SetStyle(description.FontStyle);
+  font_.SetColor(description.FontColor);
+  font_.SetCharset(description.FontCharset);
+  SetCaption(description.Caption);
+  if (description.Position == TPosition::poDesigned) {
+    SetWindowPos(impl.window, nullptr, description.Left, description.Top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  // The designed client size is scaled to the monitor the window now stands on.
+  impl.dpi = WindowDpi(impl.window);
+  const auto scale = [&](int designed) {
+    return MulDiv(designed, static_cast<int>(impl.dpi), description.PixelsPerInch);
+  };
+  const RECT frame =
+      FrameForClient(scale(description.ClientWidth), scale(description.ClientHeight), impl.dpi);
+  SetWindowPos(impl.window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::Show() {
+  ShowWindow(impl_->window, SW_SHOWDEFAULT);
+  UpdateWindow(impl_->window);
+}
+
+}  // namespace platform
