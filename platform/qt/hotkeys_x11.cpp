@@ -1,9 +1,9 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
+#include <QtGui/qguiapplication_platform.h>
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -133,7 +133,8 @@ class X11HotKeys final : public QAbstractNativeEventFilter {
   // Every combination of the lock modifiers that are on a modifier bit of their own.
   std::vector<std::uint16_t> LockCombinations() const {
     std::vector<std::uint16_t> masks;
-    for (std::uint16_t bit = 1; bit != 0 && bit <= kModifierMask; bit = static_cast<std::uint16_t>(bit << 1U)) {
+    for (std::uint16_t bit = 1; bit != 0 && bit <= kModifierMask;
+         bit = static_cast<std::uint16_t>(bit << 1U)) {
       if ((locks_ & bit) != 0) {
         masks.push_back(bit);
       }
@@ -155,10 +156,9 @@ class X11HotKeys final : public QAbstractNativeEventFilter {
     std::vector<xcb_void_cookie_t> cookies;
     for (const xcb_window_t root : roots_) {
       for (const std::uint16_t locks : LockCombinations()) {
-        cookies.push_back(xcb_grab_key_checked(connection_, 0, root,
-                                               static_cast<std::uint16_t>(grab.x11Modifiers | locks),
-                                               grab.keycode, XCB_GRAB_MODE_ASYNC,
-                                               XCB_GRAB_MODE_ASYNC));
+        cookies.push_back(xcb_grab_key_checked(
+            connection_, 0, root, static_cast<std::uint16_t>(grab.x11Modifiers | locks),
+            grab.keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
       }
     }
     std::uint8_t refusal = 0;
@@ -190,8 +190,7 @@ class X11HotKeys final : public QAbstractNativeEventFilter {
   void ReadLockMasks() {
     locks_ = XCB_MOD_MASK_LOCK;
     std::unique_ptr<xcb_get_modifier_mapping_reply_t, decltype(&std::free)> map(
-        xcb_get_modifier_mapping_reply(connection_, xcb_get_modifier_mapping(connection_),
-                                       nullptr),
+        xcb_get_modifier_mapping_reply(connection_, xcb_get_modifier_mapping(connection_), nullptr),
         &std::free);
     if (map == nullptr) {
       return;
@@ -226,7 +225,8 @@ bool RegisterHotKey(TForm& form, int id, std::uint32_t modifiers, std::uint32_t 
   TForm::Impl& impl = form.Native();
   if (impl.hotKeys == nullptr) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || x11 == nullptr ||
+        x11->connection() == nullptr) {
       if (!impl.hotKeysUnavailableReported) {
         Report("global hot keys are unavailable on the " +
                QGuiApplication::platformName().toStdString() + " platform");
