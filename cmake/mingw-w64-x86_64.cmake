@@ -27,3 +27,6 @@ if(SIXTEEN_WINE)
     WINEDLLOVERRIDES=mscoree,mshtml=
     ${SIXTEEN_WINE})
 endif()
+
+# Debian's googletest package holds the sources the cross-built tests compile GoogleTest from.
+set(SIXTEEN_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources to build")

@@ -1,0 +1,57 @@
+// Describes the top-level window of a window class on stderr, one line per fact:
+//   title <text>
+//   client <width> <height>
+//   child <class> <left> <top> <width> <height> <text>
+// Exits with 1 when no window of the class exists.
+#include <cstdio>
+#include <string>
+
+#include "utf16.hpp"
+
+#include <windows.h>
+
+namespace {
+
+using platform::Utf8;
+
+// WM_GETTEXT works across processes, GetWindowText does not for other programs' controls.
+std::string Text(HWND window) {
+  const auto length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const auto copied = SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(text.size()),
+                                   reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(copied));
+  return Utf8(text);
+}
+
+BOOL CALLBACK DescribeChild(HWND child, LPARAM parent) {
+  std::wstring className(256, L'\0');
+  className.resize(static_cast<std::size_t>(
+      GetClassNameW(child, className.data(), static_cast<int>(className.size()))));
+  RECT rect{};
+  GetWindowRect(child, &rect);
+  MapWindowPoints(HWND_DESKTOP, reinterpret_cast<HWND>(parent), reinterpret_cast<POINT*>(&rect), 2);
+  std::fprintf(stderr, "child %s %ld %ld %ld %ld %s\n", Utf8(className).c_str(), rect.left,
+               rect.top, rect.right - rect.left, rect.bottom - rect.top, Text(child).c_str());
+  return TRUE;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: window_probe CLASS\n");
+    return 2;
+  }
+  const HWND window = FindWindowW(argv[1], nullptr);
+  if (window == nullptr) {
+    std::fprintf(stderr, "no window of class %s\n", Utf8(argv[1]).c_str());
+    return 1;
+  }
+  RECT client{};
+  GetClientRect(window, &client);
+  std::fprintf(stderr, "title %s\n", Text(window).c_str());
+  std::fprintf(stderr, "client %ld %ld\n", client.right, client.bottom);
+  EnumChildWindows(window, DescribeChild, reinterpret_cast<LPARAM>(window));
+  return 0;
+}
