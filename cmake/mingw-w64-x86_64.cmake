@@ -16,6 +16,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # libgcc, libstdc++ and winpthread go into the executable, so it needs only Windows' own DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# Debian's static libstdc++ carries its symbols and debugging data: a release leaves them out.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
 
 # Cross-built tests run under Wine, in a prefix of the build tree's own.
 find_program(SIXTEEN_WINE wine)

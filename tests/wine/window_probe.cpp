@@ -2,6 +2,7 @@
 //   title <text>
 //   client <width> <height>
 //   child <class> <left> <top> <width> <height> <text>
+//   foreground <class of the window that has the focus>
 // Exits with 1 when no window of the class exists.
 #include <cstdio>
 #include <string>
@@ -24,14 +25,18 @@ std::string Text(HWND window) {
   return Utf8(text);
 }
 
+std::string ClassName(HWND window) {
+  std::wstring name(256, L'\0');
+  name.resize(
+      static_cast<std::size_t>(GetClassNameW(window, name.data(), static_cast<int>(name.size()))));
+  return Utf8(name);
+}
+
 BOOL CALLBACK DescribeChild(HWND child, LPARAM parent) {
-  std::wstring className(256, L'\0');
-  className.resize(static_cast<std::size_t>(
-      GetClassNameW(child, className.data(), static_cast<int>(className.size()))));
   RECT rect{};
   GetWindowRect(child, &rect);
   MapWindowPoints(HWND_DESKTOP, reinterpret_cast<HWND>(parent), reinterpret_cast<POINT*>(&rect), 2);
-  std::fprintf(stderr, "child %s %ld %ld %ld %ld %s\n", Utf8(className).c_str(), rect.left,
+  std::fprintf(stderr, "child %s %ld %ld %ld %ld %s\n", ClassName(child).c_str(), rect.left,
                rect.top, rect.right - rect.left, rect.bottom - rect.top, Text(child).c_str());
   return TRUE;
 }
@@ -53,5 +58,6 @@ int wmain(int argc, wchar_t** argv) {
   std::fprintf(stderr, "title %s\n", Text(window).c_str());
   std::fprintf(stderr, "client %ld %ld\n", client.right, client.bottom);
   EnumChildWindows(window, DescribeChild, reinterpret_cast<LPARAM>(window));
+  std::fprintf(stderr, "foreground %s\n", ClassName(GetForegroundWindow()).c_str());
   return 0;
 }
