@@ -56,6 +56,10 @@ TEST_F(Program, ClosingTheWindowEndsWithStatusZero) {
 struct NoDisplayCase {
   const char* display;  // empty: unset
   const char* named;    // what the line must name
+
+  friend void PrintTo(const NoDisplayCase& c, std::ostream* os) {
+    *os << "DISPLAY='" << c.display << "'";
+  }
 };
 
 class NoDisplay : public testing::TestWithParam<NoDisplayCase> {};
