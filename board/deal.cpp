@@ -5,7 +5,7 @@
 namespace board {
 
 void CounterSeededRandom::Reseed() {
-  const auto counter = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+  const auto counter = std::chrono::steady_clock::now().time_since_epoch().count();
   engine_.seed(static_cast<std::uint64_t>(counter));
 }
 

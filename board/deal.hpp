@@ -22,7 +22,7 @@ class RandomSource {
   virtual int DrawBelow16() = 0;
 };
 
-// A generator seeded from the high-resolution performance counter at every Reseed.
+// A generator seeded from the high-resolution monotonic counter at every Reseed.
 class CounterSeededRandom final : public RandomSource {
  public:
   void Reseed() override;

@@ -236,7 +236,7 @@ bool RegisterHotKey(TForm& form, int id, std::uint32_t modifiers, std::uint32_t 
     }
     impl.hotKeys = std::make_unique<X11HotKeys>(form, x11->connection());
   }
-  return static_cast<X11HotKeys&>(*impl.hotKeys).Register(id, modifiers, virtualKey);
+  return dynamic_cast<X11HotKeys&>(*impl.hotKeys).Register(id, modifiers, virtualKey);
 }
 
 }  // namespace platform

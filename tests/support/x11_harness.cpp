@@ -267,6 +267,29 @@ Geometry Client::WindowGeometry(xcb_window_t window) {
   return {reply->x, reply->y, reply->width, reply->height};
 }
 
+std::vector<int> Client::IconWidths(xcb_window_t window) {
+  auto reply =
+      Own(xcb_get_property_reply(connection_,
+                                 xcb_get_property(connection_, 0, window, Atom("_NET_WM_ICON"),
+                                                  XCB_ATOM_CARDINAL, 0, 1U << 20U),
+                                 nullptr));
+  std::vector<int> widths;
+  if (!reply) {
+    return widths;
+  }
+  const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+  const std::size_t count =
+      static_cast<std::size_t>(xcb_get_property_value_length(reply.get())) / 4;
+  // Each image: width, height, then width x height pixels.
+  for (std::size_t at = 0; at + 2 <= count;) {
+    const std::size_t w = data[at];
+    const std::size_t h = data[at + 1];
+    widths.push_back(static_cast<int>(w));
+    at += 2 + (w * h);
+  }
+  return widths;
+}
+
 std::vector<std::uint32_t> Client::Pixels(xcb_window_t window) {
   const Geometry g = WindowGeometry(window);
   auto image = Own(xcb_get_image_reply(

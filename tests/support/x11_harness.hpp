@@ -90,6 +90,8 @@ class Client {
                                             std::chrono::milliseconds timeout = 20s);
   std::string Title(xcb_window_t window);
   Geometry WindowGeometry(xcb_window_t window);
+  // Widths of the images in the window's _NET_WM_ICON, in the order given.
+  std::vector<int> IconWidths(xcb_window_t window);
   // The window's pixels as 32-bit values, row by row.
   std::vector<std::uint32_t> Pixels(xcb_window_t window);
   // Writes a PNG of the window (or the root) to path.

@@ -16,6 +16,10 @@ struct DurationCase {
   TimeNotation notation;
   std::chrono::milliseconds elapsed;
   const char* expected;
+
+  friend void PrintTo(const DurationCase& c, std::ostream* os) {
+    *os << "'" << c.pattern << "' " << c.elapsed.count() << "ms";
+  }
 };
 
 class FormatDurationCases : public testing::TestWithParam<DurationCase> {};

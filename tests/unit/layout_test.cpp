@@ -23,6 +23,8 @@ TEST(Layout, DesignedClientSize) {
 struct SizeCase {
   int width;
   int height;
+
+  friend void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
 };
 
 class LayoutSizes : public testing::TestWithParam<SizeCase> {};

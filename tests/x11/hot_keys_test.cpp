@@ -30,6 +30,10 @@ class HotKeys : public ProgramOnDisplay {
 struct LockCase {
   bool numLock;
   bool capsLock;
+
+  friend void PrintTo(const LockCase& c, std::ostream* os) {
+    *os << "NumLock " << (c.numLock ? "on" : "off") << ", CapsLock " << (c.capsLock ? "on" : "off");
+  }
 };
 
 class HotKeysWithLocks : public HotKeys, public testing::WithParamInterface<LockCase> {};

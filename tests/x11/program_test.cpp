@@ -41,6 +41,9 @@ TEST_F(Program, OpensItsWindowWithTheDesignedClientArea) {
   EXPECT_EQ(g.height, 744);
   EXPECT_EQ(g.x, 380);
   EXPECT_EQ(g.y, 62);
+  auto icons = client->IconWidths(*window);
+  std::sort(icons.begin(), icons.end());
+  EXPECT_EQ(icons, (std::vector<int>{16, 24, 32, 48, 256}));
   client->Screenshot(*window, SIXTEEN_ARTIFACTS "/sixteen.png");
 }
 
@@ -56,6 +59,10 @@ TEST_F(Program, ClosingTheWindowEndsWithStatusZero) {
 struct NoDisplayCase {
   const char* display;  // empty: unset
   const char* named;    // what the line must name
+
+  friend void PrintTo(const NoDisplayCase& c, std::ostream* os) {
+    *os << "DISPLAY='" << c.display << "'";
+  }
 };
 
 class NoDisplay : public testing::TestWithParam<NoDisplayCase> {};
