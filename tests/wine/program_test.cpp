@@ -52,6 +52,10 @@ Probe ParseProbe(const std::string& report) {
   Probe probe;
   std::istringstream lines(report);
   for (std::string line; std::getline(lines, line);) {
+    // The C runtime of a Windows program ends lines in CR LF.
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
     std::istringstream fields(line);
     std::string kind;
     fields >> kind;

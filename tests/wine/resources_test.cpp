@@ -31,8 +31,8 @@ std::string CommandOutput(const std::string& command) {
 }
 
 std::string Resource(const std::string& selector) {
-  return CommandOutput(std::string(SIXTEEN_WRESTOOL) + " --extract --raw " + selector + " '" + kProgram +
-             "'");
+  return CommandOutput(std::string(SIXTEEN_WRESTOOL) + " --extract --raw " + selector + " '" +
+                       kProgram + "'");
 }
 
 // Text as the version block stores it: UTF-16LE.
@@ -108,9 +108,11 @@ TEST(WindowsResources, VersionBlockCarriesTheProjectVersionAndProductName) {
 
 TEST(WindowsResources, MainIconHasFiveSizesAt32BitsPerPixel) {
   const std::string icon = std::string(SIXTEEN_ARTIFACTS) + "/MAINICON.ico";
-  CommandOutput(std::string(SIXTEEN_WRESTOOL) + " --extract --type=group_icon --name=MAINICON --output='" +
-      icon + "' '" + kProgram + "'");
-  const std::string listing = CommandOutput(std::string(SIXTEEN_ICOTOOL) + " --list '" + icon + "'");
+  CommandOutput(std::string(SIXTEEN_WRESTOOL) +
+                " --extract --type=group_icon --name=MAINICON --output='" + icon + "' '" +
+                kProgram + "'");
+  const std::string listing =
+      CommandOutput(std::string(SIXTEEN_ICOTOOL) + " --list '" + icon + "'");
   const std::regex entry(R"(--width=(\d+) --height=(\d+) --bit-depth=(\d+))");
   std::set<int> sizes;
   for (auto it = std::sregex_iterator(listing.begin(), listing.end(), entry);
@@ -123,7 +125,8 @@ TEST(WindowsResources, MainIconHasFiveSizesAt32BitsPerPixel) {
 }
 
 TEST(WindowsExecutable, ImportsOnlyWindowsOwnLibraries) {
-  const std::string headers = CommandOutput(std::string(SIXTEEN_OBJDUMP) + " -p '" + kProgram + "'");
+  const std::string headers =
+      CommandOutput(std::string(SIXTEEN_OBJDUMP) + " -p '" + kProgram + "'");
   const std::regex import(R"(DLL Name: (\S+))");
   const std::set<std::string> system{"KERNEL32.dll", "USER32.dll", "GDI32.dll", "msvcrt.dll"};
   int imports = 0;
