@@ -153,4 +153,12 @@ FormDescription ParseFormDescription(std::string_view text) {
   return description;
 }
 
+void ApplyFontDescription(const FormDescription& description, TFont& font) {
+  font.SetName(description.FontName);
+  font.SetHeight(description.FontHeight, description.PixelsPerInch);
+  font.SetStyle(description.FontStyle);
+  font.SetColor(description.FontColor);
+  font.SetCharset(description.FontCharset);
+}
+
 }  // namespace platform

@@ -36,6 +36,9 @@ struct FormDescription {
 // Reads a form description from its text; throws std::runtime_error naming the bad line.
 FormDescription ParseFormDescription(std::string_view text);
 
+// Sets font to the form font the description gives.
+void ApplyFontDescription(const FormDescription& description, TFont& font);
+
 // The text of the description stored in the executable for a form class; empty if none.
 std::string_view FindFormResource(std::string_view className);
 

@@ -76,11 +76,7 @@ void TForm::ApplyDescription(const FormDescription& description) {
   palette.setColor(QPalette::ButtonText, ToQColor(description.FontColor));
   widget.setPalette(palette);
   widget.setAutoFillBackground(true);
-  font_.SetName(description.FontName);
-  font_.SetHeight(description.FontHeight, description.PixelsPerInch);
-  font_.SetStyle(description.FontStyle);
-  font_.SetColor(description.FontColor);
-  font_.SetCharset(description.FontCharset);
+  ApplyFontDescription(description, font_);
   SetCaption(description.Caption);
   widget.resize(scale(description.ClientWidth), scale(description.ClientHeight));
   if (description.Position == TPosition::poDesigned) {

@@ -81,7 +81,7 @@ TButton& TButton::Create(TComponent& owner) {
 }
 
 void TButton::SetParent(TForm& parent) {
-  const HWND parentWindow = parent.Native().window;
+  HWND parentWindow = parent.Native().window;
   if (impl_->window == nullptr) {
     impl_->Create(parentWindow);
   } else {

@@ -151,7 +151,7 @@ UINT WindowDpi(HWND window) {
       return dpi;
     }
   }
-  const HDC screen = GetDC(nullptr);
+  HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
   return dpi > 0 ? static_cast<UINT>(dpi) : kDesignDpi;
@@ -218,11 +218,7 @@ void TForm::Resize() {
 void TForm::ApplyDescription(const FormDescription& description) {
   Impl& impl = *impl_;
   impl.color = description.Color;
-  font_.SetName(description.FontName);
-  font_.SetHeight(description.FontHeight, description.PixelsPerInch);
-  font_.SetStyle(description.FontStyle);
-  font_.SetColor(description.FontColor);
-  font_.SetCharset(description.FontCharset);
+  ApplyFontDescription(description, font_);
   SetCaption(description.Caption);
   if (description.Position == TPosition::poDesigned) {
     SetWindowPos(impl.window, nullptr, description.Left, description.Top, 0, 0,

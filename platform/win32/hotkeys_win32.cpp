@@ -23,7 +23,7 @@ std::string ProgramName() {
 void Report(const std::string& text) {
   const std::string line = ProgramName() + ": " + text + "\n";
   OutputDebugStringW(Utf16(line).c_str());
-  const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
   if (error != nullptr && error != INVALID_HANDLE_VALUE) {
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);

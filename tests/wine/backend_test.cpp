@@ -150,7 +150,7 @@ std::vector<Child> Children(HWND window) {
         text.resize(static_cast<std::size_t>(
             GetWindowTextW(child, text.data(), static_cast<int>(text.size()))));
         found.caption = platform::Utf8(text);
-        const auto font = reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0));
+        auto* const font = reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0));
         GetObjectW(font, sizeof(found.font), &found.font);
         reinterpret_cast<std::vector<Child>*>(list)->push_back(found);
         return TRUE;
@@ -184,6 +184,8 @@ void ExpectBoardLaidOut(HWND window, const std::vector<Child>& children) {
   EXPECT_EQ(captions, numbers);
 }
 
+std::string Title() { return Form_Main->Caption(); }
+
 // The program's main window, made the way the program makes it.
 class MainWindow : public testing::Test {
  protected:
@@ -194,8 +196,6 @@ class MainWindow : public testing::Test {
     window = Form_Main->Native().window;
   }
   void TearDown() override { platform::Workers.Clear(true); }
-
-  std::string Title() const { return Form_Main->Caption(); }
 
   platform::TApplication application;
   HWND window = nullptr;
@@ -218,7 +218,7 @@ TEST_F(MainWindow, OpensAsDesignedWithANumberedBoard) {
     // 60 points at 96 dpi, bold, in the form's family.
     EXPECT_EQ(child.font.lfHeight, -80);
     EXPECT_EQ(child.font.lfWeight, FW_BOLD);
-    EXPECT_EQ(std::wstring(child.font.lfFaceName), L"Tahoma");
+    EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(child.font.lfFaceName)), L"Tahoma");
   }
 }
 

@@ -48,7 +48,7 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "usage: window_probe CLASS\n");
     return 2;
   }
-  const HWND window = FindWindowW(argv[1], nullptr);
+  HWND window = FindWindowW(argv[1], nullptr);
   if (window == nullptr) {
     std::fprintf(stderr, "no window of class %s\n", Utf8(argv[1]).c_str());
     return 1;
