@@ -15,7 +15,8 @@ done
 scratch=$(mktemp -d)
 fifo=$scratch/display
 mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
+# -noreset: the polls below connect and disconnect, which would otherwise reset the server.
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$fifo" 2>/dev/null &
 server=$!
 read -r number <"$fifo"
 export DISPLAY=:$number
@@ -37,7 +38,14 @@ time_to_window() {
   start=$(now_ms)
   "$@" >/dev/null 2>&1 &
   pid=$!
-  until viewable; do sleep 0.005; done
+  until viewable; do
+    if ! kill -0 "$pid" 2>/dev/null || [ "$(now_ms)" -gt $((start + 60000)) ]; then
+      echo "$0: no window from $*" >&2
+      kill "$pid" 2>/dev/null || true
+      exit 1
+    fi
+    sleep 0.005
+  done
   end=$(now_ms)
   kill "$pid"
   wait "$pid" 2>/dev/null || true
@@ -64,7 +72,9 @@ echo "time from start to mapped window (ms, median of $runs):"
 for _ in $(seq "$runs"); do time_to_window "$linux"; done | median | sed 's/^/  linux             /'
 cold=$(time_to_window wine "$windows")
 echo "  wine, cold server $cold"
-# Warm: a wineserver (and Wine's desktop process) already running, as after a first program.
+# Warm: a wineserver and Wine's desktop process already running, as after a first program.
+wineserver -w
 wineserver -p
+time_to_window wine "$windows" >/dev/null
 for _ in $(seq "$runs"); do time_to_window wine "$windows"; done | median |
   sed 's/^/  wine, warm server /'
