@@ -243,7 +243,8 @@ bool RegisterHotKey(TForm& form, int id, std::uint32_t modifiers, std::uint32_t 
   TForm::Impl& impl = form.Native();
   if (impl.hotKeys == nullptr) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || x11 == nullptr ||
+        x11->connection() == nullptr) {
       if (!impl.hotKeysUnavailableReported) {
         Report("global hot keys are unavailable on the " +
                QGuiApplication::platformName().toStdString() + " platform");

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "application.hpp"
+#include "fake_time.hpp"
+#include "form_impl.hpp"
+#include "layout.hpp"
+#include "qworker.hpp"
+#include "umain.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kTitle = "F5刷新F6停止计时";
+const std::string kRunning = "F5刷新F6停止计时     耗时：";
+
+// The program's main window, created as the program creates it, on the offscreen platform.
+class MainWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    application.Initialize();
+    application.CreateForm(Form_Main);
+  }
+  void TearDown() override { platform::Workers.Clear(true); }
+
+  QWidget& Window() const { return *Form_Main->Native().widget; }
+
+  // The buttons in board order, read from where they are on the window.
+  std::vector<QPushButton*> Buttons() const {
+    auto buttons = Window().findChildren<QPushButton*>();
+    std::sort(buttons.begin(), buttons.end(), [](const QPushButton* a, const QPushButton* b) {
+      return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    return {buttons.begin(), buttons.end()};
+  }
+
+  std::vector<std::string> Captions() const {
+    std::vector<std::string> captions;
+    for (const QPushButton* button : Buttons()) {
+      captions.push_back(button->text().toStdString());
+    }
+    return captions;
+  }
+
+  static bool IsPermutation(std::vector<std::string> captions) {
+    std::vector<std::string> expected;
+    for (int n = 1; n <= 16; ++n) {
+      expected.push_back(std::to_string(n));
+    }
+    std::sort(captions.begin(), captions.end());
+    std::sort(expected.begin(), expected.end());
+    return captions == expected;
+  }
+
+  void ExpectLaidOut(int width, int height) const {
+    const auto cells = board::Layout(width, height);
+    const auto buttons = Window().findChildren<QPushButton*>();
+    ASSERT_EQ(buttons.size(), 16);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      const QRect g = buttons[static_cast<qsizetype>(i)]->geometry();
+      EXPECT_EQ(g, QRect(cells[i].Left, cells[i].Top, cells[i].Width, cells[i].Height))
+          << "button " << i;
+    }
+  }
+
+  static void HotKey(std::uintptr_t id) {
+    platform::TMessage message{platform::WM_HOTKEY, id, 0, 0};
+    Form_Main->Dispatch(message);
+  }
+
+  static std::string Title() { return Form_Main->Caption(); }
+
+  platform::TApplication application;
+};
+
+TEST_F(MainWindow, CreatedWithANumberedBoardAndTheTitle) {
+  // Nothing has been shown yet: the board is complete before the first frame.
+  EXPECT_FALSE(Window().isVisible());
+  EXPECT_EQ(Title(), kTitle);
+  EXPECT_EQ(Form_Main->ClientWidth(), 1059);
+  EXPECT_EQ(Form_Main->ClientHeight(), 744);
+  ASSERT_EQ(Buttons().size(), 16U);
+  EXPECT_TRUE(IsPermutation(Captions()));
+  ExpectLaidOut(1059, 744);
+  for (const QPushButton* button : Buttons()) {
+    EXPECT_EQ(button->font().pointSize(), 60);
+    EXPECT_TRUE(button->font().bold());
+    EXPECT_EQ(button->font().families().value(0), "Tahoma");
+  }
+  EXPECT_EQ(Window().font().pointSize(), 8);
+  EXPECT_EQ(platform::Workers.Count(), 0U);
+}
+
+TEST_F(MainWindow, ResizingRelaysOutAndKeepsTheNumbers) {
+  Window().show();
+  const auto before = Captions();
+  for (const auto& [w, h] : {std::pair{801, 603}, std::pair{3, 2}, std::pair{1600, 1200},
+                             std::pair{1059, 744}}) {
+    Window().resize(w, h);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Form_Main->ClientWidth(), w);
+    ExpectLaidOut(w, h);
+  }
+  EXPECT_EQ(Captions(), before);
+}
+
+TEST_F(MainWindow, ClicksAndKeysOnButtonsChangeNothing) {
+  Window().show();
+  const auto before = Captions();
+  QPushButton* button = Buttons()[5];
+  QTest::mouseClick(button, Qt::LeftButton);
+  button->setFocus();
+  QTest::keyClick(button, Qt::Key_Space);
+  QTest::keyClick(button, Qt::Key_Return);
+  QTest::keyClick(button, Qt::Key_Enter);
+  EXPECT_EQ(Captions(), before);
+  EXPECT_EQ(Title(), kTitle);
+  EXPECT_EQ(platform::Workers.Count(), 0U);
+}
+
+TEST_F(MainWindow, F5DealsAndStartsTheClock) {
+  const auto before = Captions();
+  HotKey(5);
+  EXPECT_NE(Captions(), before);
+  EXPECT_TRUE(IsPermutation(Captions()));
+  EXPECT_EQ(Title(), kTitle);
+  platform::fake::Advance(99ms);
+  EXPECT_EQ(Title(), kTitle);
+  platform::fake::Advance(1ms);
+  EXPECT_EQ(Title(), kRunning + "00:00:00");
+  platform::fake::Advance(6900ms);
+  EXPECT_EQ(Title(), kRunning + "00:00:07");
+  EXPECT_EQ(platform::Workers.Count(), 1U);
+}
+
+TEST_F(MainWindow, F6FreezesTheTitleAtTheLastWrite) {
+  HotKey(5);
+  platform::fake::Advance(1050ms);
+  const std::string frozen = Title();
+  EXPECT_EQ(frozen, kRunning + "00:00:01");
+  const auto board = Captions();
+  HotKey(6);
+  platform::fake::Advance(5s);
+  EXPECT_EQ(Title(), frozen);
+  EXPECT_EQ(Captions(), board);
+  EXPECT_EQ(platform::Workers.Count(), 0U);
+}
+
+TEST_F(MainWindow, F5ThenF6WithinTheFirstIntervalKeepsTheTitle) {
+  HotKey(5);
+  platform::fake::Advance(60ms);
+  HotKey(6);
+  platform::fake::Advance(2s);
+  EXPECT_EQ(Title(), kTitle);
+}
+
+TEST_F(MainWindow, F5RestartsFromZeroFromAnyState) {
+  HotKey(5);
+  platform::fake::Advance(3050ms);
+  EXPECT_EQ(Title(), kRunning + "00:00:03");
+  const auto board = Captions();
+  HotKey(5);  // while running
+  EXPECT_EQ(Title(), kTitle);
+  EXPECT_NE(Captions(), board);
+  platform::fake::Advance(100ms);
+  EXPECT_EQ(Title(), kRunning + "00:00:00");
+  HotKey(6);
+  HotKey(5);  // while stopped
+  platform::fake::Advance(1000ms);
+  EXPECT_EQ(Title(), kRunning + "00:00:01");
+}
+
+TEST_F(MainWindow, OtherMessagesChangeNothing) {
+  const auto board = Captions();
+  const std::uintptr_t ignored[] = {6, 7, 0, (std::uintptr_t{1} << 32U) | 5U,
+                                    static_cast<std::uintptr_t>(-1)};
+  for (const std::uintptr_t id : ignored) {
+    HotKey(id);
+    platform::TMessage other{0x0100, 5, 0, 0};  // not a hot key at all
+    Form_Main->Dispatch(other);
+    platform::fake::Advance(500ms);
+    EXPECT_EQ(Title(), kTitle) << "WParam " << id;
+    EXPECT_EQ(Captions(), board) << "WParam " << id;
+    EXPECT_EQ(platform::Workers.Count(), 0U) << "WParam " << id;
+  }
+}
+
+TEST_F(MainWindow, AtMostOneJobWhateverThePresses) {
+  std::mt19937 random(2026);
+  bool running = false;
+  for (int press = 0; press < 2000; ++press) {
+    const std::uintptr_t key = std::uniform_int_distribution<int>(0, 2)(random) == 0 ? 6 : 5;
+    HotKey(key);
+    running = key == 5;
+    platform::fake::Advance(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 250)(random)));
+    ASSERT_EQ(platform::Workers.Count(), running ? 1U : 0U) << "press " << press;
+    ASSERT_TRUE(IsPermutation(Captions()));
+  }
+}
+
+}  // namespace

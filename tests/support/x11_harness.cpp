@@ -1,0 +1,395 @@
+#include "x11_harness.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace x11test {
+namespace {
+
+template <class T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+template <class T>
+Reply<T> Own(T* reply) {
+  return Reply<T>(reply, &std::free);
+}
+
+std::string TempPath(const char* stem) {
+  const char* dir = std::getenv("TMPDIR");
+  std::string pattern = std::string(dir != nullptr ? dir : "/tmp") + "/" + stem + "-XXXXXX";
+  const int fd = mkstemp(pattern.data());
+  if (fd < 0) {
+    throw std::runtime_error("mkstemp failed");
+  }
+  close(fd);
+  return pattern;
+}
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) {
+      return false;
+    }
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
+
+Process::Process(const std::vector<std::string>& argv,
+                 const std::map<std::string, std::string>& environment)
+    : stderrPath_(TempPath("stderr")) {
+  std::map<std::string, std::string> merged;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text(*entry);
+    const auto equals = text.find('=');
+    if (equals != std::string::npos) {
+      merged[text.substr(0, equals)] = text.substr(equals + 1);
+    }
+  }
+  for (const auto& [name, value] : environment) {
+    if (value.empty()) {
+      merged.erase(name);
+    } else {
+      merged[name] = value;
+    }
+  }
+  std::vector<std::string> envText;
+  for (const auto& [name, value] : merged) {
+    envText.push_back(name + "=" + value);
+  }
+  std::vector<char*> envp;
+  for (std::string& e : envText) {
+    envp.push_back(e.data());
+  }
+  envp.push_back(nullptr);
+  std::vector<std::string> args = argv;
+  std::vector<char*> argp;
+  for (std::string& a : args) {
+    argp.push_back(a.data());
+  }
+  argp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, stderrPath_.c_str(), O_WRONLY | O_TRUNC, 0);
+  const int error = posix_spawnp(&pid_, argp[0], &actions, nullptr, argp.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) {
+    throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(error));
+  }
+}
+
+Process::~Process() {
+  if (Running()) {
+    Signal(SIGKILL);
+    Wait(5s);
+  }
+  std::remove(stderrPath_.c_str());
+}
+
+bool Process::Running() {
+  if (status_) {
+    return false;
+  }
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) == pid_) {
+    status_ = status;
+    return false;
+  }
+  return true;
+}
+
+std::optional<int> Process::Wait(std::chrono::milliseconds timeout) {
+  WaitUntil([this] { return !Running(); }, timeout);
+  return status_;
+}
+
+void Process::Signal(int signal) const { kill(pid_, signal); }
+
+std::string Process::Stderr() const {
+  std::ifstream file(stderrPath_);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+long Process::ResidentKiB() const {
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) {
+      return std::stol(line.substr(6));
+    }
+  }
+  return -1;
+}
+
+Xvfb::Xvfb(int width, int height) {
+  int fds[2];
+  if (pipe(fds) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  const std::string fd = std::to_string(fds[1]);
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+                        "-nolisten", "tcp", "-noreset", nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const int error = posix_spawnp(&pid_, "Xvfb", &actions, nullptr,
+                                 const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (error != 0) {
+    close(fds[0]);
+    throw std::runtime_error(std::string("cannot start Xvfb: ") + std::strerror(error));
+  }
+  std::string number;
+  char c = 0;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') {
+    number += c;
+  }
+  close(fds[0]);
+  if (number.empty()) {
+    Kill();
+    throw std::runtime_error("Xvfb did not report a display");
+  }
+  display_ = ":" + number;
+}
+
+Xvfb::~Xvfb() { Kill(); }
+
+void Xvfb::Kill() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+}
+
+Client::Client(const std::string& display) {
+  int screen = 0;
+  connection_ = xcb_connect(display.c_str(), &screen);
+  if (xcb_connection_has_error(connection_) != 0) {
+    xcb_disconnect(connection_);
+    throw std::runtime_error("cannot connect to " + display);
+  }
+  auto roots = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+  for (int i = 0; i < screen; ++i) {
+    xcb_screen_next(&roots);
+  }
+  root_ = roots.data->root;
+  symbols_ = xcb_key_symbols_alloc(connection_);
+}
+
+Client::~Client() {
+  xcb_key_symbols_free(symbols_);
+  xcb_disconnect(connection_);
+}
+
+xcb_atom_t Client::Atom(const char* name) {
+  auto reply = Own(xcb_intern_atom_reply(
+      connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+      nullptr));
+  return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
+
+std::string Client::Property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
+  auto reply = Own(xcb_get_property_reply(
+      connection_, xcb_get_property(connection_, 0, window, property, type, 0, 4096), nullptr));
+  if (!reply) {
+    return {};
+  }
+  const auto* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
+  return {data, static_cast<std::size_t>(xcb_get_property_value_length(reply.get()))};
+}
+
+std::optional<xcb_window_t> Client::FindWindow(const std::string& instance) {
+  auto tree = Own(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
+  if (!tree) {
+    return std::nullopt;
+  }
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+    const xcb_window_t window = children[i];
+    auto attributes = Own(xcb_get_window_attributes_reply(
+        connection_, xcb_get_window_attributes(connection_, window), nullptr));
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) {
+      continue;
+    }
+    const std::string wmClass = Property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
+    if (wmClass.substr(0, wmClass.find('\0')) == instance) {
+      return window;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<xcb_window_t> Client::WaitForWindow(const std::string& instance,
+                                                  std::chrono::milliseconds timeout) {
+  std::optional<xcb_window_t> found;
+  WaitUntil([&] { return (found = FindWindow(instance)).has_value(); }, timeout);
+  return found;
+}
+
+std::string Client::Title(xcb_window_t window) {
+  return Property(window, Atom("_NET_WM_NAME"), Atom("UTF8_STRING"));
+}
+
+Geometry Client::WindowGeometry(xcb_window_t window) {
+  auto reply = Own(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+  if (!reply) {
+    return {};
+  }
+  return {reply->x, reply->y, reply->width, reply->height};
+}
+
+std::vector<std::uint32_t> Client::Pixels(xcb_window_t window) {
+  const Geometry g = WindowGeometry(window);
+  auto image = Own(xcb_get_image_reply(
+      connection_,
+      xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                    static_cast<std::uint16_t>(g.width), static_cast<std::uint16_t>(g.height), ~0U),
+      nullptr));
+  if (!image) {
+    return {};
+  }
+  const auto* data = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image.get()));
+  return {data, data + (xcb_get_image_data_length(image.get()) / 4)};
+}
+
+void Client::Screenshot(xcb_window_t window, const std::string& path) {
+  const Geometry g = WindowGeometry(window);
+  const std::vector<std::uint32_t> pixels = Pixels(window);
+  const std::string ppm = path + ".ppm";
+  {
+    std::ofstream out(ppm, std::ios::binary);
+    out << "P6\n" << g.width << " " << g.height << "\n255\n";
+    for (const std::uint32_t p : pixels) {
+      const char rgb[] = {static_cast<char>((p >> 16U) & 0xffU), static_cast<char>((p >> 8U) & 0xffU),
+                          static_cast<char>(p & 0xffU)};
+      out.write(rgb, 3);
+    }
+  }
+  Process convert({"convert", ppm, path}, {});
+  convert.Wait(30s);
+  std::remove(ppm.c_str());
+}
+
+xcb_window_t Client::CreateFocusWindow() {
+  focusWindow_ = xcb_generate_id(connection_);
+  const std::uint32_t mask = XCB_CW_EVENT_MASK;
+  const std::uint32_t events = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  auto screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+  xcb_create_window(connection_, XCB_COPY_FROM_PARENT, focusWindow_, root_, 0, 0, 200, 100, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, mask, &events);
+  xcb_map_window(connection_, focusWindow_);
+  xcb_flush(connection_);
+  WaitUntil([&] {
+    auto attributes = Own(xcb_get_window_attributes_reply(
+        connection_, xcb_get_window_attributes(connection_, focusWindow_), nullptr));
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+  });
+  xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, focusWindow_, XCB_CURRENT_TIME);
+  Sync();
+  return focusWindow_;
+}
+
+std::vector<xcb_keysym_t> Client::ReceivedKeys() {
+  Sync();
+  while (auto* event = xcb_poll_for_event(connection_)) {
+    if ((event->response_type & 0x7fU) == XCB_KEY_PRESS) {
+      const auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
+      received_.push_back(xcb_key_symbols_get_keysym(symbols_, press->detail, 0));
+    }
+    std::free(event);
+  }
+  return received_;
+}
+
+xcb_keycode_t Client::Keycode(xcb_keysym_t keysym) {
+  auto codes = Own(xcb_key_symbols_get_keycode(symbols_, keysym));
+  if (!codes || *codes == XCB_NO_SYMBOL) {
+    throw std::runtime_error("no keycode for keysym " + std::to_string(keysym));
+  }
+  return codes.get()[0];
+}
+
+void Client::FakeKey(std::uint8_t type, xcb_keycode_t keycode) {
+  xcb_test_fake_input(connection_, type, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+}
+
+void Client::KeyDown(xcb_keysym_t keysym) {
+  FakeKey(XCB_KEY_PRESS, Keycode(keysym));
+  Sync();
+}
+
+void Client::KeyUp(xcb_keysym_t keysym) {
+  FakeKey(XCB_KEY_RELEASE, Keycode(keysym));
+  Sync();
+}
+
+void Client::Tap(xcb_keysym_t keysym, const std::vector<xcb_keysym_t>& held) {
+  for (const xcb_keysym_t modifier : held) {
+    FakeKey(XCB_KEY_PRESS, Keycode(modifier));
+  }
+  FakeKey(XCB_KEY_PRESS, Keycode(keysym));
+  FakeKey(XCB_KEY_RELEASE, Keycode(keysym));
+  for (auto it = held.rbegin(); it != held.rend(); ++it) {
+    FakeKey(XCB_KEY_RELEASE, Keycode(*it));
+  }
+  Sync();
+}
+
+void Client::SetLock(xcb_keysym_t lockKeysym, bool on) {
+  const xcb_keycode_t code = Keycode(lockKeysym);
+  std::uint16_t bit = 0;
+  auto map = Own(xcb_get_modifier_mapping_reply(connection_, xcb_get_modifier_mapping(connection_),
+                                                nullptr));
+  const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(map.get());
+  for (int m = 0; m < 8; ++m) {
+    for (int k = 0; k < map->keycodes_per_modifier; ++k) {
+      if (codes[(m * map->keycodes_per_modifier) + k] == code) {
+        bit = static_cast<std::uint16_t>(1U << static_cast<unsigned>(m));
+      }
+    }
+  }
+  auto pointer = Own(xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr));
+  if (bit != 0 && pointer && ((pointer->mask & bit) != 0) != on) {
+    Tap(lockKeysym);
+  }
+}
+
+bool Client::GrabKey(xcb_keysym_t keysym) {
+  const auto cookie = xcb_grab_key_checked(connection_, 1, root_, 0, Keycode(keysym),
+                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+  auto error = Own(xcb_request_check(connection_, cookie));
+  return !error;
+}
+
+void Client::Sync() {
+  auto reply = Own(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+}
+
+}  // namespace x11test

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <sys/types.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Helpers for tests that drive real programs on a display of their own.
+namespace x11test {
+
+using namespace std::chrono_literals;
+
+// Calls condition until it holds or timeout passes; true if it held.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s);
+
+// A child process, killed and reaped on destruction if still running.
+class Process {
+ public:
+  // Starts argv[0] with the environment changed by `environment` (an empty value unsets);
+  // its stderr goes to a file that Stderr() reads.
+  Process(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment);
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+  ~Process();
+
+  pid_t Pid() const { return pid_; }
+  bool Running();
+  // Waits for the exit; the raw wait status, or nullopt on timeout.
+  std::optional<int> Wait(std::chrono::milliseconds timeout = 10s);
+  void Signal(int signal) const;
+  std::string Stderr() const;
+  // Resident memory in KiB, from /proc.
+  long ResidentKiB() const;
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+  std::string stderrPath_;
+};
+
+// An Xvfb server on a display number it picked itself; ended on destruction.
+class Xvfb {
+ public:
+  explicit Xvfb(int width = 1600, int height = 1000);
+  Xvfb(const Xvfb&) = delete;
+  Xvfb& operator=(const Xvfb&) = delete;
+  ~Xvfb();
+
+  const std::string& Display() const { return display_; }
+  pid_t Pid() const { return pid_; }
+  // Ends the server now, as if it crashed.
+  void Kill();
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+struct Geometry {
+  int x;
+  int y;
+  int width;
+  int height;
+};
+
+// A client connection of the test's own to the display.
+class Client {
+ public:
+  explicit Client(const std::string& display);
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+  ~Client();
+
+  xcb_connection_t* Connection() const { return connection_; }
+  xcb_window_t Root() const { return root_; }
+
+  // A mapped top-level window whose WM_CLASS instance is `instance`.
+  std::optional<xcb_window_t> FindWindow(const std::string& instance);
+  // Waits for such a window to be mapped.
+  std::optional<xcb_window_t> WaitForWindow(const std::string& instance,
+                                            std::chrono::milliseconds timeout = 20s);
+  std::string Title(xcb_window_t window);
+  Geometry WindowGeometry(xcb_window_t window);
+  // The window's pixels as 32-bit values, row by row.
+  std::vector<std::uint32_t> Pixels(xcb_window_t window);
+  // Writes a PNG of the window (or the root) to path.
+  void Screenshot(xcb_window_t window, const std::string& path);
+
+  // A window of the test's own, mapped and holding the keyboard focus, that records key presses.
+  xcb_window_t CreateFocusWindow();
+  // Keysyms of the key presses delivered to the focus window so far.
+  std::vector<xcb_keysym_t> ReceivedKeys();
+
+  // Presses and releases a key through XTEST, holding the given modifier keysyms down.
+  void Tap(xcb_keysym_t keysym, const std::vector<xcb_keysym_t>& held = {});
+  void KeyDown(xcb_keysym_t keysym);
+  void KeyUp(xcb_keysym_t keysym);
+  // Turns a lock (CapsLock, NumLock) on or off by tapping its key when needed.
+  void SetLock(xcb_keysym_t lockKeysym, bool on);
+  // Grabs a key without modifiers on the root window, as another program would.
+  bool GrabKey(xcb_keysym_t keysym);
+  void Sync();
+
+ private:
+  xcb_keycode_t Keycode(xcb_keysym_t keysym);
+  xcb_atom_t Atom(const char* name);
+  std::string Property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type);
+  void FakeKey(std::uint8_t type, xcb_keycode_t keycode);
+
+  xcb_connection_t* connection_ = nullptr;
+  xcb_window_t root_ = 0;
+  xcb_key_symbols_t* symbols_ = nullptr;
+  xcb_window_t focusWindow_ = 0;
+  std::vector<xcb_keysym_t> received_;
+};
+
+// Keysyms used by the tests.
+inline constexpr xcb_keysym_t kF1 = 0xffbe;
+inline constexpr xcb_keysym_t kF4 = 0xffc1;
+inline constexpr xcb_keysym_t kF5 = 0xffc2;
+inline constexpr xcb_keysym_t kF6 = 0xffc3;
+inline constexpr xcb_keysym_t kF7 = 0xffc4;
+inline constexpr xcb_keysym_t kShiftL = 0xffe1;
+inline constexpr xcb_keysym_t kControlL = 0xffe3;
+inline constexpr xcb_keysym_t kNumLock = 0xff7f;
+inline constexpr xcb_keysym_t kCapsLock = 0xffe5;
+
+}  // namespace x11test

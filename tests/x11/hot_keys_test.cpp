@@ -1,0 +1,117 @@
+#include <algorithm>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "program_fixture.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using x11test::WaitUntil;
+
+// The program running while a client of the test's own holds the keyboard focus.
+class HotKeys : public ProgramOnDisplay {
+ protected:
+  void SetUp() override {
+    ProgramOnDisplay::SetUp();
+    Start();
+    client->CreateFocusWindow();
+  }
+
+  // The elapsed text in the title; empty while not running.
+  std::string Elapsed() const {
+    const std::string title = Title();
+    return title.rfind(kRunning, 0) == 0 ? title.substr(kRunning.size()) : std::string();
+  }
+};
+
+struct LockCase {
+  bool numLock;
+  bool capsLock;
+};
+
+class HotKeysWithLocks : public HotKeys, public testing::WithParamInterface<LockCase> {};
+
+TEST_P(HotKeysWithLocks, F5DealsAndStartsTheClockAndF6FreezesIt) {
+  client->SetLock(x11test::kNumLock, GetParam().numLock);
+  client->SetLock(x11test::kCapsLock, GetParam().capsLock);
+  const auto before = Board();
+  client->Tap(x11test::kF5);
+  ASSERT_TRUE(TitleStartsWith(kRunning)) << Title();
+  EXPECT_NE(Board(), before);
+  ASSERT_TRUE(WaitUntil([&] { return Elapsed() == "00:00:01"; }, 5s)) << Title();
+  client->Tap(x11test::kF6);
+  std::this_thread::sleep_for(300ms);
+  // Frozen: were the clock still running, the seconds would move on within this wait.
+  const std::string frozen = Title();
+  EXPECT_TRUE(frozen.rfind(kRunning, 0) == 0) << frozen;
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(Title(), frozen);
+  // Neither key reached the focused client (the lock keys did).
+  const auto keys = client->ReceivedKeys();
+  EXPECT_EQ(std::count(keys.begin(), keys.end(), x11test::kF5), 0);
+  EXPECT_EQ(std::count(keys.begin(), keys.end(), x11test::kF6), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, HotKeysWithLocks,
+                         testing::Values(LockCase{false, false}, LockCase{true, true},
+                                         LockCase{true, false}, LockCase{false, true}));
+
+TEST_F(HotKeys, HeldF5RedealsOnEveryRepeat) {
+  std::set<std::vector<std::uint32_t>> boards{Board()};
+  client->KeyDown(x11test::kF5);
+  // The server repeats a held key; every repeat deals a new board.
+  WaitUntil([&] {
+    boards.insert(Board());
+    return boards.size() >= 5;
+  }, 10s);
+  client->KeyUp(x11test::kF5);
+  EXPECT_GE(boards.size(), 5U);
+  ASSERT_TRUE(TitleStartsWith(kRunning)) << Title();
+  client->Tap(x11test::kF6);
+  std::this_thread::sleep_for(300ms);
+  const std::string frozen = Title();
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(Title(), frozen) << "a job outlived F6";
+}
+
+TEST_F(HotKeys, OtherKeysStillReachTheFocusedClient) {
+  const auto before = Board();
+  client->Tap(x11test::kF4);
+  client->Tap(x11test::kF7);
+  client->Tap(x11test::kF5, {x11test::kShiftL});
+  client->Tap(x11test::kF5, {x11test::kControlL});
+  ASSERT_TRUE(WaitUntil([&] { return client->ReceivedKeys().size() >= 6; }, 5s));
+  const auto keys = client->ReceivedKeys();
+  const std::vector<xcb_keysym_t> expected{x11test::kF4,     x11test::kF7,
+                                           x11test::kShiftL, x11test::kF5,
+                                           x11test::kControlL, x11test::kF5};
+  EXPECT_EQ(keys, expected);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(Title(), kTitle);
+  EXPECT_EQ(Board(), before);
+}
+
+// Another client grabbed F5 before the program started.
+class TakenHotKey : public ProgramOnDisplay {};
+
+TEST_F(TakenHotKey, IsReportedAndTheProgramKeepsRunning) {
+  x11test::Client other(xvfb.Display());
+  ASSERT_TRUE(other.GrabKey(x11test::kF5));
+  Start();
+  ASSERT_TRUE(WaitUntil([&] { return !program->Stderr().empty(); }, 5s));
+  const std::string err = program->Stderr();
+  EXPECT_EQ(err, "sixteen: F5 is already taken by another program; it will not reach this window\n");
+  // F6 is the program's: it no longer reaches the focused client, F4 still does.
+  client->CreateFocusWindow();
+  client->Tap(x11test::kF6);
+  client->Tap(x11test::kF4);
+  ASSERT_TRUE(WaitUntil([&] { return !client->ReceivedKeys().empty(); }, 5s));
+  EXPECT_EQ(client->ReceivedKeys(), std::vector<xcb_keysym_t>{x11test::kF4});
+  EXPECT_TRUE(program->Running());
+  EXPECT_EQ(Title(), kTitle);
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#include "program_fixture.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+void ProgramOnDisplay::SetUp() {
+  client = std::make_unique<x11test::Client>(xvfb.Display());
+  runtimeDir = std::filesystem::temp_directory_path() / ("sixteen-test-" + xvfb.Display().substr(1));
+  std::filesystem::create_directories(runtimeDir);
+  std::filesystem::permissions(runtimeDir, std::filesystem::perms::owner_all);
+}
+
+std::map<std::string, std::string> ProgramOnDisplay::Environment() const {
+  return {{"DISPLAY", xvfb.Display()},
+          {"XDG_RUNTIME_DIR", runtimeDir},
+          {"LC_ALL", "C.UTF-8"},
+          {"QT_QPA_PLATFORM", ""},
+          {"WAYLAND_DISPLAY", ""}};
+}
+
+void ProgramOnDisplay::Start() {
+  program = std::make_unique<x11test::Process>(std::vector<std::string>{SIXTEEN_PROGRAM},
+                                               Environment());
+  window = client->WaitForWindow("sixteen");
+  ASSERT_TRUE(window.has_value()) << "no window; stderr: " << program->Stderr();
+  ASSERT_TRUE(x11test::WaitUntil([&] { return Title() == kTitle; }));
+  // Wait for the first frame: drawn, and the same on two reads in a row.
+  std::vector<std::uint32_t> last;
+  ASSERT_TRUE(x11test::WaitUntil([&] {
+    auto now = Board();
+    const bool settled = now == last && std::any_of(now.begin(), now.end(), [](std::uint32_t p) {
+      return (p & 0xffffffU) != 0;
+    });
+    last = std::move(now);
+    return settled;
+  }));
+}
+
+bool ProgramOnDisplay::TitleIs(const std::string& title) const {
+  return x11test::WaitUntil([&] { return Title() == title; });
+}
+
+bool ProgramOnDisplay::TitleStartsWith(const std::string& prefix) const {
+  return x11test::WaitUntil([&] { return Title().rfind(prefix, 0) == 0; });
+}
