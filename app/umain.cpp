@@ -87,9 +87,9 @@ void TForm_Main::WMHotKey(platform::TMessage& Msg) {
           const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
               platform::MonotonicClock::now() - StartTime);
           const auto& settings = platform::FormatSettings();
-          Form_Main->SetCaption(std::string(kRunningTitle) +
-                                platform::FormatDuration(settings.LongTimeFormat,
-                                                         settings.Notation, elapsed));
+          Form_Main->SetCaption(
+              std::string(kRunningTitle) +
+              platform::FormatDuration(settings.LongTimeFormat, settings.Notation, elapsed));
         },
         kRefreshInterval, nullptr, true, platform::jdfFreeByUser);
     Form_Main->SetCaption(kTitle);

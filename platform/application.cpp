@@ -12,8 +12,8 @@ void TApplication::Load(TForm& form, std::string_view className, const Binder& b
   }
   const FormDescription description = ParseFormDescription(text);
   if (description.ClassName != className) {
-    throw std::runtime_error("stored description of " + std::string(className) +
-                             " describes " + description.ClassName);
+    throw std::runtime_error("stored description of " + std::string(className) + " describes " +
+                             description.ClassName);
   }
   form.ApplyDescription(description);
   if (!description.OnResize.empty()) {

@@ -42,9 +42,9 @@ class TApplication : public TComponent {
 
   template <class T, class Table>
   static TNotifyEvent Bind(T& form, const Table& table, const std::string& name) {
-    for (const auto& [published, method] : table) {
-      if (published == name) {
-        return [&form, method](TObject& sender) { (form.*method)(sender); };
+    for (const auto& entry : table) {
+      if (entry.first == name) {
+        return [&form, method = entry.second](TObject& sender) { (form.*method)(sender); };
       }
     }
     throw std::runtime_error("form has no published method " + name);

@@ -70,8 +70,8 @@ T ParseName(std::string_view value, const std::map<std::string_view, T>& names, 
   return found->second;
 }
 
-const std::map<std::string_view, TColor> kColors = {
-    {"clBtnFace", TColor::clBtnFace}, {"clWindowText", TColor::clWindowText}};
+const std::map<std::string_view, TColor> kColors = {{"clBtnFace", TColor::clBtnFace},
+                                                    {"clWindowText", TColor::clWindowText}};
 const std::map<std::string_view, TFontStyles> kStyles = {{"[]", 0}, {"[fsBold]", fsBold}};
 const std::map<std::string_view, int> kCharsets = {{"DEFAULT_CHARSET", DEFAULT_CHARSET}};
 const std::map<std::string_view, TPosition> kPositions = {{"poDefault", TPosition::poDefault},

@@ -20,8 +20,8 @@ MonotonicClock::time_point NextDue(MonotonicClock::time_point due, JobInterval i
 
 TQWorkers::TQWorkers() : timer_([this] { RunDue(); }) {}
 
-void TQWorkers::Post(TQJobProcA proc, std::int64_t interval, void* data,
-                     bool /*runInMainThread*/, TQJobDataFreeType /*freeType*/) {
+void TQWorkers::Post(TQJobProcA proc, std::int64_t interval, void* data, bool /*runInMainThread*/,
+                     TQJobDataFreeType /*freeType*/) {
   const JobInterval step{std::max<std::int64_t>(interval, 1)};
   jobs_.push_back({nextId_++, std::move(proc), data, step, MonotonicClock::now() + step});
   Rearm();
@@ -42,9 +42,8 @@ void TQWorkers::RunDue() {
   }
   for (const std::uint64_t id : due) {
     // A job run before may have cleared or posted jobs: look each one up again.
-    const auto job = std::find_if(jobs_.begin(), jobs_.end(), [id](const Job& j) {
-      return j.id == id;
-    });
+    const auto job =
+        std::find_if(jobs_.begin(), jobs_.end(), [id](const Job& j) { return j.id == id; });
     if (job == jobs_.end()) {
       continue;
     }
@@ -61,9 +60,8 @@ void TQWorkers::Rearm() {
     timer_.Disarm();
     return;
   }
-  const auto first = std::min_element(jobs_.begin(), jobs_.end(), [](const Job& a, const Job& b) {
-    return a.due < b.due;
-  });
+  const auto first = std::min_element(jobs_.begin(), jobs_.end(),
+                                      [](const Job& a, const Job& b) { return a.due < b.due; });
   timer_.Arm(first->due);
 }
 

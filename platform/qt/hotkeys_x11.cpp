@@ -1,9 +1,9 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
+#include <QtGui/qguiapplication_platform.h>
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -150,7 +150,8 @@ class X11HotKeys final : public QAbstractNativeEventFilter {
   // Every combination of the lock modifiers that are on a modifier bit of their own.
   std::vector<std::uint16_t> LockCombinations() const {
     std::vector<std::uint16_t> masks;
-    for (std::uint16_t bit = 1; bit != 0 && bit <= kModifierMask; bit = static_cast<std::uint16_t>(bit << 1U)) {
+    for (std::uint16_t bit = 1; bit != 0 && bit <= kModifierMask;
+         bit = static_cast<std::uint16_t>(bit << 1U)) {
       if ((locks_ & bit) != 0) {
         masks.push_back(bit);
       }
@@ -172,10 +173,9 @@ class X11HotKeys final : public QAbstractNativeEventFilter {
     std::vector<xcb_void_cookie_t> cookies;
     for (const xcb_window_t root : roots_) {
       for (const std::uint16_t locks : LockCombinations()) {
-        cookies.push_back(xcb_grab_key_checked(connection_, 0, root,
-                                               static_cast<std::uint16_t>(grab.x11Modifiers | locks),
-                                               grab.keycode, XCB_GRAB_MODE_ASYNC,
-                                               XCB_GRAB_MODE_ASYNC));
+        cookies.push_back(xcb_grab_key_checked(
+            connection_, 0, root, static_cast<std::uint16_t>(grab.x11Modifiers | locks),
+            grab.keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
       }
     }
     std::uint8_t refusal = 0;
@@ -207,8 +207,7 @@ class X11HotKeys final : public QAbstractNativeEventFilter {
   void ReadLockMasks() {
     locks_ = XCB_MOD_MASK_LOCK;
     std::unique_ptr<xcb_get_modifier_mapping_reply_t, decltype(&std::free)> map(
-        xcb_get_modifier_mapping_reply(connection_, xcb_get_modifier_mapping(connection_),
-                                       nullptr),
+        xcb_get_modifier_mapping_reply(connection_, xcb_get_modifier_mapping(connection_), nullptr),
         &std::free);
     if (map == nullptr) {
       return;
@@ -254,7 +253,7 @@ bool RegisterHotKey(TForm& form, int id, std::uint32_t modifiers, std::uint32_t 
     }
     impl.hotKeys = std::make_unique<X11HotKeys>(form, x11->connection());
   }
-  return static_cast<X11HotKeys&>(*impl.hotKeys).Register(id, modifiers, virtualKey);
+  return dynamic_cast<X11HotKeys&>(*impl.hotKeys).Register(id, modifiers, virtualKey);
 }
 
 }  // namespace platform

@@ -103,8 +103,8 @@ TEST_F(MainWindow, CreatedWithANumberedBoardAndTheTitle) {
 TEST_F(MainWindow, ResizingRelaysOutAndKeepsTheNumbers) {
   Window().show();
   const auto before = Captions();
-  for (const auto& [w, h] : {std::pair{801, 603}, std::pair{3, 2}, std::pair{1600, 1200},
-                             std::pair{1059, 744}}) {
+  for (const auto& [w, h] :
+       {std::pair{801, 603}, std::pair{3, 2}, std::pair{1600, 1200}, std::pair{1059, 744}}) {
     Window().resize(w, h);
     QCoreApplication::processEvents();
     ASSERT_EQ(Form_Main->ClientWidth(), w);
@@ -201,7 +201,8 @@ TEST_F(MainWindow, AtMostOneJobWhateverThePresses) {
     const std::uintptr_t key = std::uniform_int_distribution<int>(0, 2)(random) == 0 ? 6 : 5;
     HotKey(key);
     running = key == 5;
-    platform::fake::Advance(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 250)(random)));
+    platform::fake::Advance(
+        std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 250)(random)));
     ASSERT_EQ(platform::Workers.Count(), running ? 1U : 0U) << "press " << press;
     ASSERT_TRUE(IsPermutation(Captions()));
   }

@@ -150,15 +150,15 @@ Xvfb::Xvfb(int width, int height) {
   }
   const std::string fd = std::to_string(fds[1]);
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-  const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-                        "-nolisten", "tcp", "-noreset", nullptr};
+  const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen",  "0",
+                        screen.c_str(), "-nolisten",  "tcp",      "-noreset", nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const int error = posix_spawnp(&pid_, "Xvfb", &actions, nullptr,
-                                 const_cast<char* const*>(argv), environ);
+  const int error =
+      posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   if (error != 0) {
@@ -210,7 +210,8 @@ Client::~Client() {
 
 xcb_atom_t Client::Atom(const char* name) {
   auto reply = Own(xcb_intern_atom_reply(
-      connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+      connection_,
+      xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
       nullptr));
   return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
@@ -258,7 +259,8 @@ std::string Client::Title(xcb_window_t window) {
 }
 
 Geometry Client::WindowGeometry(xcb_window_t window) {
-  auto reply = Own(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+  auto reply =
+      Own(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
   if (!reply) {
     return {};
   }
@@ -287,8 +289,8 @@ void Client::Screenshot(xcb_window_t window, const std::string& path) {
     std::ofstream out(ppm, std::ios::binary);
     out << "P6\n" << g.width << " " << g.height << "\n255\n";
     for (const std::uint32_t p : pixels) {
-      const char rgb[] = {static_cast<char>((p >> 16U) & 0xffU), static_cast<char>((p >> 8U) & 0xffU),
-                          static_cast<char>(p & 0xffU)};
+      const char rgb[] = {static_cast<char>((p >> 16U) & 0xffU),
+                          static_cast<char>((p >> 8U) & 0xffU), static_cast<char>(p & 0xffU)};
       out.write(rgb, 3);
     }
   }
@@ -365,8 +367,8 @@ void Client::Tap(xcb_keysym_t keysym, const std::vector<xcb_keysym_t>& held) {
 void Client::SetLock(xcb_keysym_t lockKeysym, bool on) {
   const xcb_keycode_t code = Keycode(lockKeysym);
   std::uint16_t bit = 0;
-  auto map = Own(xcb_get_modifier_mapping_reply(connection_, xcb_get_modifier_mapping(connection_),
-                                                nullptr));
+  auto map = Own(
+      xcb_get_modifier_mapping_reply(connection_, xcb_get_modifier_mapping(connection_), nullptr));
   const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(map.get());
   for (int m = 0; m < 8; ++m) {
     for (int k = 0; k < map->keycodes_per_modifier; ++k) {
@@ -375,7 +377,8 @@ void Client::SetLock(xcb_keysym_t lockKeysym, bool on) {
       }
     }
   }
-  auto pointer = Own(xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr));
+  auto pointer =
+      Own(xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr));
   if (bit != 0 && pointer && ((pointer->mask & bit) != 0) != on) {
     Tap(lockKeysym);
   }
@@ -389,7 +392,8 @@ bool Client::GrabKey(xcb_keysym_t keysym) {
 }
 
 void Client::Sync() {
-  auto reply = Own(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+  auto reply =
+      Own(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
 }
 
 }  // namespace x11test

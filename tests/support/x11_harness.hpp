@@ -26,7 +26,8 @@ class Process {
  public:
   // Starts argv[0] with the environment changed by `environment` (an empty value unsets);
   // its stderr goes to a file that Stderr() reads.
-  Process(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment);
+  Process(const std::vector<std::string>& argv,
+          const std::map<std::string, std::string>& environment);
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
   ~Process();

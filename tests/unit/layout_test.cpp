@@ -14,7 +14,8 @@ TEST(Layout, DesignedClientSize) {
   for (int r = 0; r < 4; ++r) {
     for (int c = 0; c < 4; ++c) {
       const Rect expected{lefts[c], tops[r], 264, 186};
-      EXPECT_EQ(cells[static_cast<std::size_t>((r * 4) + c)], expected) << "row " << r << " col " << c;
+      EXPECT_EQ(cells[static_cast<std::size_t>((r * 4) + c)], expected)
+          << "row " << r << " col " << c;
     }
   }
 }
@@ -59,8 +60,8 @@ TEST_P(LayoutSizes, CellsTileTheClientAreaWithoutOverlap) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LayoutSizes,
                          testing::Values(SizeCase{1059, 744}, SizeCase{1056, 744},
-                                         SizeCase{800, 600}, SizeCase{801, 603},
-                                         SizeCase{4, 4}, SizeCase{7, 5}, SizeCase{3841, 2161}));
+                                         SizeCase{800, 600}, SizeCase{801, 603}, SizeCase{4, 4},
+                                         SizeCase{7, 5}, SizeCase{3841, 2161}));
 
 TEST(Layout, MultiplesOfFourAreFlush) {
   const auto cells = Layout(400, 200);

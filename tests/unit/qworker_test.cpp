@@ -19,8 +19,8 @@ constexpr std::int64_t k100ms = 1000;  // in 0.1 ms units
 class Scheduler : public testing::Test {
  protected:
   void PostRecorder(std::int64_t interval = k100ms) {
-    workers.Post([this](platform::TQJob&) { runs.push_back(Elapsed() - start); }, interval,
-                 nullptr, true, platform::jdfFreeByUser);
+    workers.Post([this](platform::TQJob&) { runs.push_back(Elapsed() - start); }, interval, nullptr,
+                 true, platform::jdfFreeByUser);
   }
 
   platform::TQWorkers workers;

@@ -63,10 +63,12 @@ TEST_F(HotKeys, HeldF5RedealsOnEveryRepeat) {
   std::set<std::vector<std::uint32_t>> boards{Board()};
   client->KeyDown(x11test::kF5);
   // The server repeats a held key; every repeat deals a new board.
-  WaitUntil([&] {
-    boards.insert(Board());
-    return boards.size() >= 5;
-  }, 10s);
+  WaitUntil(
+      [&] {
+        boards.insert(Board());
+        return boards.size() >= 5;
+      },
+      10s);
   client->KeyUp(x11test::kF5);
   EXPECT_GE(boards.size(), 5U);
   ASSERT_TRUE(TitleStartsWith(kRunning)) << Title();
@@ -85,9 +87,8 @@ TEST_F(HotKeys, OtherKeysStillReachTheFocusedClient) {
   client->Tap(x11test::kF5, {x11test::kControlL});
   ASSERT_TRUE(WaitUntil([&] { return client->ReceivedKeys().size() >= 6; }, 5s));
   const auto keys = client->ReceivedKeys();
-  const std::vector<xcb_keysym_t> expected{x11test::kF4,     x11test::kF7,
-                                           x11test::kShiftL, x11test::kF5,
-                                           x11test::kControlL, x11test::kF5};
+  const std::vector<xcb_keysym_t> expected{x11test::kF4, x11test::kF7,       x11test::kShiftL,
+                                           x11test::kF5, x11test::kControlL, x11test::kF5};
   EXPECT_EQ(keys, expected);
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(Title(), kTitle);
@@ -103,7 +104,8 @@ TEST_F(TakenHotKey, IsReportedAndTheProgramKeepsRunning) {
   Start();
   ASSERT_TRUE(WaitUntil([&] { return !program->Stderr().empty(); }, 5s));
   const std::string err = program->Stderr();
-  EXPECT_EQ(err, "sixteen: F5 is already taken by another program; it will not reach this window\n");
+  EXPECT_EQ(err,
+            "sixteen: F5 is already taken by another program; it will not reach this window\n");
   // F6 is the program's: it no longer reaches the focused client, F4 still does.
   client->CreateFocusWindow();
   client->Tap(x11test::kF6);

@@ -6,7 +6,8 @@
 
 void ProgramOnDisplay::SetUp() {
   client = std::make_unique<x11test::Client>(xvfb.Display());
-  runtimeDir = std::filesystem::temp_directory_path() / ("sixteen-test-" + xvfb.Display().substr(1));
+  runtimeDir =
+      std::filesystem::temp_directory_path() / ("sixteen-test-" + xvfb.Display().substr(1));
   std::filesystem::create_directories(runtimeDir);
   std::filesystem::permissions(runtimeDir, std::filesystem::perms::owner_all);
 }
@@ -20,8 +21,8 @@ std::map<std::string, std::string> ProgramOnDisplay::Environment() const {
 }
 
 void ProgramOnDisplay::Start() {
-  program = std::make_unique<x11test::Process>(std::vector<std::string>{SIXTEEN_PROGRAM},
-                                               Environment());
+  program =
+      std::make_unique<x11test::Process>(std::vector<std::string>{SIXTEEN_PROGRAM}, Environment());
   window = client->WaitForWindow("sixteen");
   ASSERT_TRUE(window.has_value()) << "no window; stderr: " << program->Stderr();
   ASSERT_TRUE(x11test::WaitUntil([&] { return Title() == kTitle; }));
@@ -30,8 +31,8 @@ void ProgramOnDisplay::Start() {
   ASSERT_TRUE(x11test::WaitUntil([&] {
     auto now = Board();
     const bool settled = now == last && std::any_of(now.begin(), now.end(), [](std::uint32_t p) {
-      return (p & 0xffffffU) != 0;
-    });
+                           return (p & 0xffffffU) != 0;
+                         });
     last = std::move(now);
     return settled;
   }));

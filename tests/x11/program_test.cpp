@@ -62,9 +62,9 @@ class NoDisplay : public testing::TestWithParam<NoDisplayCase> {};
 
 TEST_P(NoDisplay, OneLineOnStderrAndStatusOne) {
   const NoDisplayCase& c = GetParam();
-  x11test::Process program({SIXTEEN_PROGRAM}, {{"DISPLAY", c.display},
-                                               {"QT_QPA_PLATFORM", ""},
-                                               {"WAYLAND_DISPLAY", ""}});
+  x11test::Process program(
+      {SIXTEEN_PROGRAM},
+      {{"DISPLAY", c.display}, {"QT_QPA_PLATFORM", ""}, {"WAYLAND_DISPLAY", ""}});
   const auto status = program.Wait(10s);
   ASSERT_TRUE(status.has_value());
   ASSERT_TRUE(WIFEXITED(*status)) << "not a clean exit: status " << *status;
