@@ -73,7 +73,7 @@ void TApplication::Initialize() {
     icon.addFile(QStringLiteral(":/icons/sixteen-%1.png").arg(size), QSize(size, size));
   }
   QApplication::setWindowIcon(icon);
-  QGuiApplication::setDesktopFileName(QString::fromUtf8(program_invocation_short_name));
+  QGuiApplication::setDesktopFileName(QStringLiteral(SIXTEEN_DESKTOP_FILE_NAME));
 }
 
 void TApplication::Run() {
