@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -150,15 +151,15 @@ Xvfb::Xvfb(int width, int height) {
   }
   const std::string fd = std::to_string(fds[1]);
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-  const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-                        "-nolisten", "tcp", "-noreset", nullptr};
+  const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen",  "0",
+                        screen.c_str(), "-nolisten",  "tcp",      "-noreset", nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const int error = posix_spawnp(&pid_, "Xvfb", &actions, nullptr,
-                                 const_cast<char* const*>(argv), environ);
+  const int error =
+      posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   if (error != 0) {
@@ -210,7 +211,8 @@ Client::~Client() {
 
 xcb_atom_t Client::Atom(const char* name) {
   auto reply = Own(xcb_intern_atom_reply(
-      connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+      connection_,
+      xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
       nullptr));
   return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
@@ -258,7 +260,8 @@ std::string Client::Title(xcb_window_t window) {
 }
 
 Geometry Client::WindowGeometry(xcb_window_t window) {
-  auto reply = Own(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+  auto reply =
+      Own(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
   if (!reply) {
     return {};
   }
@@ -287,8 +290,8 @@ void Client::Screenshot(xcb_window_t window, const std::string& path) {
     std::ofstream out(ppm, std::ios::binary);
     out << "P6\n" << g.width << " " << g.height << "\n255\n";
     for (const std::uint32_t p : pixels) {
-      const char rgb[] = {static_cast<char>((p >> 16U) & 0xffU), static_cast<char>((p >> 8U) & 0xffU),
-                          static_cast<char>(p & 0xffU)};
+      const char rgb[] = {static_cast<char>((p >> 16U) & 0xffU),
+                          static_cast<char>((p >> 8U) & 0xffU), static_cast<char>(p & 0xffU)};
       out.write(rgb, 3);
     }
   }
@@ -318,14 +321,70 @@ xcb_window_t Client::CreateFocusWindow() {
 
 std::vector<xcb_keysym_t> Client::ReceivedKeys() {
   Sync();
+  TakeEvents();
+  return received_;
+}
+
+void Client::TakeEvents() {
+  const xcb_atom_t ping = watchingRoot_ ? Atom("_NET_WM_PING") : xcb_atom_t{XCB_ATOM_NONE};
   while (auto* event = xcb_poll_for_event(connection_)) {
-    if ((event->response_type & 0x7fU) == XCB_KEY_PRESS) {
+    const auto type = event->response_type & 0x7fU;
+    if (type == XCB_KEY_PRESS) {
       const auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
       received_.push_back(xcb_key_symbols_get_keysym(symbols_, press->detail, 0));
+    } else if (type == XCB_CLIENT_MESSAGE) {
+      const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+      // A ping comes back to the root window with our serial in the timestamp's place.
+      if (ping != XCB_ATOM_NONE && message->window == root_ && message->data.data32[0] == ping) {
+        pingsAnswered_ = std::max(pingsAnswered_, message->data.data32[1]);
+      }
     }
     std::free(event);
   }
-  return received_;
+}
+
+void Client::SendClientMessage(xcb_window_t window, xcb_atom_t protocol, std::uint32_t serial) {
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = window;
+  event.type = Atom("WM_PROTOCOLS");
+  event.data.data32[0] = protocol;
+  event.data.data32[1] = serial;
+  event.data.data32[2] = window;
+  xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(connection_);
+}
+
+void Client::RequestClose(xcb_window_t window) {
+  SendClientMessage(window, Atom("WM_DELETE_WINDOW"), XCB_CURRENT_TIME);
+  Sync();
+}
+
+void Client::Resize(xcb_window_t window, int width, int height) {
+  const std::uint32_t size[] = {static_cast<std::uint32_t>(width),
+                                static_cast<std::uint32_t>(height)};
+  xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                       size);
+  xcb_flush(connection_);
+}
+
+bool Client::Ping(xcb_window_t window, std::chrono::milliseconds timeout) {
+  if (!watchingRoot_) {
+    // The answer is sent to the root window for the clients that listen to its structure.
+    const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &events);
+    watchingRoot_ = true;
+  }
+  const std::uint32_t serial = ++pingsSent_;
+  SendClientMessage(window, Atom("_NET_WM_PING"), serial);
+  return WaitUntil(
+      [&] {
+        TakeEvents();
+        return pingsAnswered_ >= serial;
+      },
+      timeout);
 }
 
 xcb_keycode_t Client::Keycode(xcb_keysym_t keysym) {
@@ -365,8 +424,8 @@ void Client::Tap(xcb_keysym_t keysym, const std::vector<xcb_keysym_t>& held) {
 void Client::SetLock(xcb_keysym_t lockKeysym, bool on) {
   const xcb_keycode_t code = Keycode(lockKeysym);
   std::uint16_t bit = 0;
-  auto map = Own(xcb_get_modifier_mapping_reply(connection_, xcb_get_modifier_mapping(connection_),
-                                                nullptr));
+  auto map = Own(
+      xcb_get_modifier_mapping_reply(connection_, xcb_get_modifier_mapping(connection_), nullptr));
   const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(map.get());
   for (int m = 0; m < 8; ++m) {
     for (int k = 0; k < map->keycodes_per_modifier; ++k) {
@@ -375,7 +434,8 @@ void Client::SetLock(xcb_keysym_t lockKeysym, bool on) {
       }
     }
   }
-  auto pointer = Own(xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr));
+  auto pointer =
+      Own(xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr));
   if (bit != 0 && pointer && ((pointer->mask & bit) != 0) != on) {
     Tap(lockKeysym);
   }
@@ -389,7 +449,8 @@ bool Client::GrabKey(xcb_keysym_t keysym) {
 }
 
 void Client::Sync() {
-  auto reply = Own(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+  auto reply =
+      Own(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
 }
 
 }  // namespace x11test
