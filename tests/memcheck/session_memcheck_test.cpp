@@ -46,7 +46,7 @@ TEST_F(Memcheck, ScriptedSessionHasNoInvalidAccessAndNoDefiniteLeakOfOurs) {
          "--errors-for-leak-kinds=definite", "--error-exitcode=99", "--num-callers=40",
          // libdbus forks to look for a session bus; the child is not our program.
          "--child-silent-after-fork=yes", "--gen-suppressions=all",
-         "--suppressions=" SIXTEEN_SUPPRESSIONS, "--log-file=" + log},
+         std::string("--suppressions=") + SIXTEEN_SUPPRESSIONS, "--log-file=" + log},
         kSlow);
   client->Tap(x11test::kF5);
   ASSERT_TRUE(WaitUntil([&] { return Title().rfind(kRunning, 0) == 0; }, kSlow)) << Title();

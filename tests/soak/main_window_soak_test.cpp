@@ -36,10 +36,10 @@ class StopwatchModel {
       state_ = State::Stopped;
     }
   }
-  State Now() const { return state_; }
+  [[nodiscard]] State Now() const { return state_; }
 
   // The title now: the job runs on a 100 ms grid from the last F5 and writes the time of its run.
-  std::string Title() const {
+  [[nodiscard]] std::string Title() const {
     switch (state_) {
       case State::Idle:
         return kTitle;

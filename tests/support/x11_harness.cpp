@@ -8,6 +8,7 @@
 #include <xcb/xtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -363,10 +364,10 @@ void Client::RequestClose(xcb_window_t window) {
 }
 
 void Client::Resize(xcb_window_t window, int width, int height) {
-  const std::uint32_t size[] = {static_cast<std::uint32_t>(width),
-                                static_cast<std::uint32_t>(height)};
+  const std::array<std::uint32_t, 2> size{static_cast<std::uint32_t>(width),
+                                          static_cast<std::uint32_t>(height)};
   xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
-                       size);
+                       size.data());
   xcb_flush(connection_);
 }
 
