@@ -117,17 +117,11 @@ TEST_P(OtherKeys, StillReachTheFocusedClientAndChangeNothing) {
   ASSERT_TRUE(
       WaitUntil([&] { return client->ReceivedKeys().size() >= lockKeys + expected.size(); }, 5s));
   const auto keys = client->ReceivedKeys();
-<<<<<<< HEAD
-  const std::vector<xcb_keysym_t> expected{x11test::kF4, x11test::kF7,       x11test::kShiftL,
-                                           x11test::kF5, x11test::kControlL, x11test::kF5};
-  EXPECT_EQ(keys, expected);
-=======
   EXPECT_EQ(
       std::vector<xcb_keysym_t>(keys.begin() + static_cast<std::ptrdiff_t>(lockKeys), keys.end()),
       expected);
   // Whatever the program did with a key it has done once it answers a ping sent after them.
   ASSERT_TRUE(client->Ping(*window));
->>>>>>> reliability
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(Title(), kTitle);
   EXPECT_EQ(Board(), before);
