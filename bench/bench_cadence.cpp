@@ -78,20 +78,19 @@ int Run(long seconds) {
       continue;
     }
     skipped += second - previous - 1;
-    ticks.push_back({second, Milliseconds(change->received - (pressed + std::chrono::seconds(second)))});
+    ticks.push_back(
+        {second, Milliseconds(change->received - (pressed + std::chrono::seconds(second)))});
   }
   keys.Tap(x11test::kF6);
 
-  std::vector<double> late;
-  for (const Tick& tick : ticks) {
-    late.push_back(tick.lateMs);
-  }
+  const std::vector<double> late = LatenessBetween(ticks, 1, seconds);
   const long minute = std::min(60L, seconds);
   const double firstMinute = bench::Median(LatenessBetween(ticks, 1, minute));
   const double lastMinute = bench::Median(LatenessBetween(ticks, seconds - minute + 1, seconds));
-  std::printf("cadence over %ld s (title writes seen: %ld, %.2f per second; title changes "
-              "seen through PropertyNotify on _NET_WM_NAME)\n",
-              seconds, writes, static_cast<double>(writes) / static_cast<double>(seconds));
+  std::printf(
+      "cadence over %ld s (title writes seen: %ld, %.2f per second; title changes "
+      "seen through PropertyNotify on _NET_WM_NAME)\n",
+      seconds, writes, static_cast<double>(writes) / static_cast<double>(seconds));
   std::printf("  seconds shown %zu of %ld, skipped %ld\n", ticks.size(), seconds, skipped);
   std::printf("  lateness after F5 + n s (ms): min %.2f  median %.2f  p99 %.2f  max %.2f\n",
               bench::Percentile(late, 0), bench::Median(late), bench::Percentile(late, 0.99),

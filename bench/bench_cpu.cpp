@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -22,9 +23,9 @@ using namespace std::chrono_literals;
 // What /proc says about one thread.
 struct ThreadUse {
   std::string name;
-  long ticks = 0;          // utime + stime
-  long long runNs = 0;     // time on a CPU, from schedstat
-  long voluntary = 0;      // context switches: the thread slept, i.e. one wake-up each
+  long ticks = 0;       // utime + stime
+  long long runNs = 0;  // time on a CPU, from schedstat
+  long voluntary = 0;   // context switches: the thread slept, i.e. one wake-up each
   long involuntary = 0;
 };
 
@@ -62,7 +63,8 @@ ThreadUse ReadThread(const std::filesystem::path& task) {
 
 std::map<int, ThreadUse> ReadProcess(pid_t pid) {
   std::map<int, ThreadUse> threads;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
     threads[std::stoi(task.path().filename())] = ReadThread(task.path());
   }
   return threads;
@@ -73,7 +75,8 @@ void Measure(const char* phase, pid_t pid, std::chrono::seconds window) {
   const auto start = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(window);
   const auto after = ReadProcess(pid);
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double tick = 1.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
   long ticks = 0;
   long long runNs = 0;
@@ -86,16 +89,18 @@ void Measure(const char* phase, pid_t pid, std::chrono::seconds window) {
     ticks += now.ticks - then.ticks;
     runNs += now.runNs - then.runNs;
     wakeUps += now.voluntary - then.voluntary;
-    char line[160];
-    std::snprintf(line, sizeof line, "    %-16s cpu %8.3f ms  wake-ups %6ld  preempted %4ld\n",
-                  now.name.c_str(), static_cast<double>(now.runNs - then.runNs) / 1e6,
-                  now.voluntary - then.voluntary, now.involuntary - then.involuntary);
-    perThread += line;
+    std::array<char, 160> line{};
+    std::snprintf(line.data(), line.size(),
+                  "    %-16s cpu %8.3f ms  wake-ups %6ld  preempted %4ld\n", now.name.c_str(),
+                  static_cast<double>(now.runNs - then.runNs) / 1e6, now.voluntary - then.voluntary,
+                  now.involuntary - then.involuntary);
+    perThread += line.data();
   }
   std::printf("%s, %.1f s:\n", phase, wall);
-  std::printf("  share of one core: %.4f %% (utime+stime, %ld ticks of %.0f ms); %.4f %% (schedstat)\n",
-              100.0 * static_cast<double>(ticks) * tick / wall, ticks, tick * 1000,
-              100.0 * static_cast<double>(runNs) / 1e9 / wall);
+  std::printf(
+      "  share of one core: %.4f %% (utime+stime, %ld ticks of %.0f ms); %.4f %% (schedstat)\n",
+      100.0 * static_cast<double>(ticks) * tick / wall, ticks, tick * 1000,
+      100.0 * static_cast<double>(runNs) / 1e9 / wall);
   std::printf("  wake-ups (voluntary context switches, all threads): %ld, %.2f per second\n",
               wakeUps, static_cast<double>(wakeUps) / wall);
   std::printf("%s", perThread.c_str());

@@ -21,7 +21,8 @@ using bench::Clock;
 bool Running(const std::string& title) { return title.rfind(bench::kRunningTitle, 0) == 0; }
 
 // Waits for a write of the title that `wanted` accepts; its time, or nullopt after a second.
-std::optional<Clock::time_point> WaitFor(bench::TitleWatch& watch, bool (*wanted)(const std::string&)) {
+std::optional<Clock::time_point> WaitFor(bench::TitleWatch& watch,
+                                         bool (*wanted)(const std::string&)) {
   const auto deadline = Clock::now() + 1s;
   while (auto change = watch.Next(deadline)) {
     if (wanted(change->title)) {
@@ -63,13 +64,15 @@ int Run(int presses) {
     latency.push_back(std::chrono::duration<double, std::milli>(*shown - pressed).count());
   }
   keys.Tap(x11test::kF6);
-  std::printf("F5 -> title latency over %zu presses (%d missed), XTEST press to PropertyNotify "
-              "of _NET_WM_NAME (ms):\n",
-              latency.size(), missed);
+  std::printf(
+      "F5 -> title latency over %zu presses (%d missed), XTEST press to PropertyNotify "
+      "of _NET_WM_NAME (ms):\n",
+      latency.size(), missed);
   std::printf("  min %.3f  p50 %.3f  p90 %.3f  p99 %.3f  max %.3f\n", bench::Percentile(latency, 0),
               bench::Percentile(latency, 0.5), bench::Percentile(latency, 0.9),
               bench::Percentile(latency, 0.99), bench::Percentile(latency, 1));
-  std::printf("  target p99 <= 2 ms: %s\n", bench::Percentile(latency, 0.99) <= 2 ? "met" : "missed");
+  std::printf("  target p99 <= 2 ms: %s\n",
+              bench::Percentile(latency, 0.99) <= 2 ? "met" : "missed");
   return 0;
 }
 

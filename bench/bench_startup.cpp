@@ -1,11 +1,10 @@
-#include <signal.h>
-
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <optional>
-#include <stdexcept>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,7 +46,8 @@ class RootWatch {
         // Told before the program can map it: its title writes reach us from here on.
         const auto* create = reinterpret_cast<const xcb_create_notify_event_t*>(event);
         const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_change_window_attributes(client_.Connection(), create->window, XCB_CW_EVENT_MASK, &events);
+        xcb_change_window_attributes(client_.Connection(), create->window, XCB_CW_EVENT_MASK,
+                                     &events);
         xcb_flush(client_.Connection());
       } else if (timed->Type() == XCB_MAP_NOTIFY) {
         const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
@@ -118,7 +118,10 @@ int Run(int pairs) {
   // One pair first, unmeasured: it fills the page cache and the font caches for both.
   Measure(display, watch, SIXTEEN_PROGRAM, settle);
   Measure(display, watch, SIXTEEN_BASELINE, settle);
-  std::vector<double> oursMs, floorMs, oursKiB, floorKiB;
+  std::vector<double> oursMs;
+  std::vector<double> floorMs;
+  std::vector<double> oursKiB;
+  std::vector<double> floorKiB;
   for (int i = 0; i < pairs; ++i) {
     const Launch ours = Measure(display, watch, SIXTEEN_PROGRAM, settle);
     const Launch floor = Measure(display, watch, SIXTEEN_BASELINE, settle);
@@ -127,12 +130,14 @@ int Run(int pairs) {
     oursKiB.push_back(static_cast<double>(ours.residentKiB));
     floorKiB.push_back(static_cast<double>(floor.residentKiB));
   }
-  std::printf("start-up over %d alternating pairs (ours, baseline) on one Xvfb, after one "
-              "unmeasured warm-up pair\n",
-              pairs);
-  std::printf("  shown = from just before posix_spawn to the MapNotify of a top-level window whose "
-              "_NET_WM_NAME is the title (SubstructureNotify on the root, PropertyChange on each new "
-              "window; no polling)\n");
+  std::printf(
+      "start-up over %d alternating pairs (ours, baseline) on one Xvfb, after one "
+      "unmeasured warm-up pair\n",
+      pairs);
+  std::printf(
+      "  shown = from just before posix_spawn to the MapNotify of a top-level window whose "
+      "_NET_WM_NAME is the title (SubstructureNotify on the root, PropertyChange on each new "
+      "window; no polling)\n");
   std::printf("  resident = VmRSS %lld ms after it was shown\n",
               static_cast<long long>(settle.count()));
   Report("time to shown (ms)", oursMs, floorMs, 1);

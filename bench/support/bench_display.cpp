@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 namespace bench {
 
@@ -18,24 +19,23 @@ BenchDisplay::~BenchDisplay() {
 }
 
 std::unique_ptr<x11test::Process> BenchDisplay::Launch(const std::string& program) const {
-  return std::make_unique<x11test::Process>(std::vector<std::string>{program},
-                                            std::map<std::string, std::string>{
-                                                {"DISPLAY", Display()},
-                                                {"XDG_RUNTIME_DIR", runtimeDir_},
-                                                {"LC_ALL", "C.UTF-8"},
-                                                {"QT_QPA_PLATFORM", ""},
-                                                {"WAYLAND_DISPLAY", ""}});
+  return std::make_unique<x11test::Process>(
+      std::vector<std::string>{program},
+      std::map<std::string, std::string>{{"DISPLAY", Display()},
+                                         {"XDG_RUNTIME_DIR", runtimeDir_},
+                                         {"LC_ALL", "C.UTF-8"},
+                                         {"QT_QPA_PLATFORM", ""},
+                                         {"WAYLAND_DISPLAY", ""}});
 }
 
 ShownProgram StartShown(const BenchDisplay& display, x11test::Client& client,
                         const std::string& program, const std::string& instance) {
-  ShownProgram shown{display.Launch(program)};
+  auto process = display.Launch(program);
   const auto window = client.WaitForWindow(instance);
   if (!window || !x11test::WaitUntil([&] { return client.Title(*window) == kTitle; })) {
-    throw std::runtime_error(program + " showed no window; stderr: " + shown.process->Stderr());
+    throw std::runtime_error(program + " showed no window; stderr: " + process->Stderr());
   }
-  shown.window = *window;
-  return shown;
+  return {std::move(process), *window};
 }
 
 }  // namespace bench

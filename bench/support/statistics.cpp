@@ -1,6 +1,7 @@
 #include "statistics.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -11,7 +12,8 @@ double Percentile(std::vector<double> samples, double fraction) {
     return NAN;
   }
   std::sort(samples.begin(), samples.end());
-  const auto rank = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(samples.size())));
+  const auto rank =
+      static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(samples.size())));
   return samples[std::clamp<std::size_t>(rank, 1, samples.size()) - 1];
 }
 
@@ -27,9 +29,9 @@ double Median(std::vector<double> samples) {
 std::string Join(const std::vector<double>& samples, int decimals) {
   std::string line;
   for (const double sample : samples) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%s%.*f", line.empty() ? "" : " ", decimals, sample);
-    line += text;
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), "%s%.*f", line.empty() ? "" : " ", decimals, sample);
+    line += text.data();
   }
   return line;
 }

@@ -16,8 +16,7 @@ std::optional<TimedEvent> NextEvent(xcb_connection_t* connection, Clock::time_po
     if (xcb_connection_has_error(connection) != 0) {
       return std::nullopt;
     }
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) {
       return std::nullopt;
     }
