@@ -1,12 +1,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <exception>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench_display.hpp"
+#include "bench_main.hpp"
+#include "sixteen_bench.hpp"
 #include "statistics.hpp"
 #include "title_watch.hpp"
 
@@ -52,11 +53,9 @@ std::vector<double> LatenessBetween(const std::vector<Tick>& ticks, long first, 
 }
 
 int Run(long seconds) {
-  bench::BenchDisplay display;
-  x11test::Client keys(display.Display());
-  const bench::ShownProgram program = bench::StartShown(display, keys, SIXTEEN_PROGRAM, "sixteen");
-  bench::TitleWatch watch(display.Display(), program.window);
-  std::this_thread::sleep_for(500ms);
+  bench::SixteenBench sixteen;
+  auto& keys = sixteen.keys;
+  bench::TitleWatch watch(sixteen.display.Display(), sixteen.program.window);
   keys.Tap(x11test::kF6);  // does nothing while stopped; looks the keyboard map up beforehand
   watch.Drain();
 
@@ -104,12 +103,4 @@ int Run(long seconds) {
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
-  try {
-    const long seconds = argc > 1 ? std::stol(argv[1]) : 600;
-    return Run(seconds > 0 ? seconds : 600);
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "bench_cadence: %s\n", error.what());
-    return 1;
-  }
-}
+int main(int argc, char* argv[]) { return bench::BenchMain(argc, argv, 600, 1, Run); }

@@ -3,7 +3,6 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -12,6 +11,8 @@
 #include <thread>
 
 #include "bench_display.hpp"
+#include "bench_main.hpp"
+#include "sixteen_bench.hpp"
 
 // Share of one core the program uses while the stopwatch runs and while it is stopped, and how
 // often its threads wake up.
@@ -107,10 +108,9 @@ void Measure(const char* phase, pid_t pid, std::chrono::seconds window) {
 }
 
 int Run(std::chrono::seconds window) {
-  bench::BenchDisplay display;
-  x11test::Client keys(display.Display());
-  const bench::ShownProgram program = bench::StartShown(display, keys, SIXTEEN_PROGRAM, "sixteen");
-  const pid_t pid = program.process->Pid();
+  bench::SixteenBench sixteen;
+  auto& keys = sixteen.keys;
+  const pid_t pid = sixteen.program.process->Pid();
   std::this_thread::sleep_for(2s);
   Measure("idle, before any F5", pid, window);
   keys.Tap(x11test::kF5);
@@ -126,11 +126,6 @@ int Run(std::chrono::seconds window) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  try {
-    const long seconds = argc > 1 ? std::stol(argv[1]) : 60;
-    return Run(std::chrono::seconds(seconds > 0 ? seconds : 60));
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "bench_cpu: %s\n", error.what());
-    return 1;
-  }
+  return bench::BenchMain(argc, argv, 60, 1,
+                          [](long seconds) { return Run(std::chrono::seconds(seconds)); });
 }

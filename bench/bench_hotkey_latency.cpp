@@ -1,6 +1,5 @@
 #include <chrono>
 #include <cstdio>
-#include <exception>
 #include <optional>
 #include <random>
 #include <string>
@@ -8,6 +7,8 @@
 #include <vector>
 
 #include "bench_display.hpp"
+#include "bench_main.hpp"
+#include "sixteen_bench.hpp"
 #include "statistics.hpp"
 #include "title_watch.hpp"
 
@@ -33,11 +34,9 @@ std::optional<Clock::time_point> WaitFor(bench::TitleWatch& watch,
 }
 
 int Run(int presses) {
-  bench::BenchDisplay display;
-  x11test::Client keys(display.Display());
-  const bench::ShownProgram program = bench::StartShown(display, keys, SIXTEEN_PROGRAM, "sixteen");
-  bench::TitleWatch watch(display.Display(), program.window);
-  std::this_thread::sleep_for(500ms);
+  bench::SixteenBench sixteen;
+  auto& keys = sixteen.keys;
+  bench::TitleWatch watch(sixteen.display.Display(), sixteen.program.window);
   keys.Tap(x11test::kF5);
   // Press at every phase of the 100 ms refresh, not in step with it.
   std::mt19937 random(std::random_device{}());
@@ -79,11 +78,6 @@ int Run(int presses) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  try {
-    const int presses = argc > 1 ? std::stoi(argv[1]) : 500;
-    return Run(presses > 0 ? presses : 500);
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "bench_hotkey_latency: %s\n", error.what());
-    return 1;
-  }
+  return bench::BenchMain(argc, argv, 500, 1,
+                          [](long presses) { return Run(static_cast<int>(presses)); });
 }

@@ -1,7 +1,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <exception>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "bench_display.hpp"
+#include "bench_main.hpp"
 #include "statistics.hpp"
 #include "timed_event.hpp"
 
@@ -148,11 +148,6 @@ int Run(int pairs) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  try {
-    const int pairs = argc > 1 ? std::stoi(argv[1]) : 20;
-    return Run(pairs >= 10 ? pairs : 10);
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "bench_startup: %s\n", error.what());
-    return 1;
-  }
+  return bench::BenchMain(argc, argv, 20, 10,
+                          [](long pairs) { return Run(static_cast<int>(pairs)); });
 }
