@@ -428,6 +428,11 @@ void Client::KeyDown(xcb_keysym_t keysym) {
   Sync();
 }
 
+void Client::SendKeyDown(xcb_keysym_t keysym) {
+  FakeKey(XCB_KEY_PRESS, Keycode(keysym));
+  xcb_flush(connection_);
+}
+
 void Client::KeyUp(xcb_keysym_t keysym) {
   FakeKey(XCB_KEY_RELEASE, Keycode(keysym));
   Sync();

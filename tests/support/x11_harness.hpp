@@ -114,15 +114,18 @@ class Client {
   void Tap(xcb_keysym_t keysym, const std::vector<xcb_keysym_t>& held = {});
   void KeyDown(xcb_keysym_t keysym);
   void KeyUp(xcb_keysym_t keysym);
+  // Sends a key press through XTEST and returns once it is written, without a round trip.
+  void SendKeyDown(xcb_keysym_t keysym);
   // Turns a lock (CapsLock, NumLock) on or off by tapping its key when needed.
   void SetLock(xcb_keysym_t lockKeysym, bool on);
   // Grabs a key without modifiers on the root window, as another program would.
   bool GrabKey(xcb_keysym_t keysym);
   void Sync();
+  // The atom of that name, made if the server has none yet.
+  xcb_atom_t Atom(const char* name);
 
  private:
   xcb_keycode_t Keycode(xcb_keysym_t keysym);
-  xcb_atom_t Atom(const char* name);
   std::string Property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type);
   void FakeKey(std::uint8_t type, xcb_keycode_t keycode);
   void SendClientMessage(xcb_window_t window, xcb_atom_t protocol, std::uint32_t serial);
