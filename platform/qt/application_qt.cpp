@@ -21,7 +21,8 @@ void HandleQtMessage(QtMsgType type, const QMessageLogContext& context, const QS
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, qPrintable(message));
     std::_Exit(1);
   }
-  std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
+               qPrintable(qFormatLogMessage(type, context, message)));
 }
 
 bool WillUseXcb() {

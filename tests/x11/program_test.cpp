@@ -52,6 +52,7 @@ TEST_F(Program, LosingTheDisplayEndsWithOneLineAndNoCoreDump) {
   EXPECT_NE(WEXITSTATUS(*status), 0);
   const std::string err = program->Stderr();
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_EQ(err.rfind("sixteen: ", 0), 0U) << err;
 }
 
 struct NoDisplayCase {
