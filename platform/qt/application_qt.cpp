@@ -21,7 +21,8 @@ void HandleQtMessage(QtMsgType type, const QMessageLogContext& context, const QS
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, qPrintable(message));
     std::_Exit(1);
   }
-  std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
+               qPrintable(qFormatLogMessage(type, context, message)));
 }
 
 bool WillUseXcb() {
@@ -73,7 +74,7 @@ void TApplication::Initialize() {
     icon.addFile(QStringLiteral(":/icons/sixteen-%1.png").arg(size), QSize(size, size));
   }
   QApplication::setWindowIcon(icon);
-  QGuiApplication::setDesktopFileName(QString::fromUtf8(program_invocation_short_name));
+  QGuiApplication::setDesktopFileName(QStringLiteral(SIXTEEN_DESKTOP_FILE_NAME));
 }
 
 void TApplication::Run() {

@@ -7,6 +7,8 @@
 #include <unistd.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -343,14 +345,70 @@ xcb_window_t Client::CreateFocusWindow() {
 
 std::vector<xcb_keysym_t> Client::ReceivedKeys() {
   Sync();
+  TakeEvents();
+  return received_;
+}
+
+void Client::TakeEvents() {
+  const xcb_atom_t ping = watchingRoot_ ? Atom("_NET_WM_PING") : xcb_atom_t{XCB_ATOM_NONE};
   while (auto* event = xcb_poll_for_event(connection_)) {
-    if ((event->response_type & 0x7fU) == XCB_KEY_PRESS) {
+    const auto type = event->response_type & 0x7fU;
+    if (type == XCB_KEY_PRESS) {
       const auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
       received_.push_back(xcb_key_symbols_get_keysym(symbols_, press->detail, 0));
+    } else if (type == XCB_CLIENT_MESSAGE) {
+      const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+      // A ping comes back to the root window with our serial in the timestamp's place.
+      if (ping != XCB_ATOM_NONE && message->window == root_ && message->data.data32[0] == ping) {
+        pingsAnswered_ = std::max(pingsAnswered_, message->data.data32[1]);
+      }
     }
     std::free(event);
   }
-  return received_;
+}
+
+void Client::SendClientMessage(xcb_window_t window, xcb_atom_t protocol, std::uint32_t serial) {
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = window;
+  event.type = Atom("WM_PROTOCOLS");
+  event.data.data32[0] = protocol;
+  event.data.data32[1] = serial;
+  event.data.data32[2] = window;
+  xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(connection_);
+}
+
+void Client::RequestClose(xcb_window_t window) {
+  SendClientMessage(window, Atom("WM_DELETE_WINDOW"), XCB_CURRENT_TIME);
+  Sync();
+}
+
+void Client::Resize(xcb_window_t window, int width, int height) {
+  const std::array<std::uint32_t, 2> size{static_cast<std::uint32_t>(width),
+                                          static_cast<std::uint32_t>(height)};
+  xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                       size.data());
+  xcb_flush(connection_);
+}
+
+bool Client::Ping(xcb_window_t window, std::chrono::milliseconds timeout) {
+  if (!watchingRoot_) {
+    // The answer is sent to the root window for the clients that listen to its structure.
+    const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &events);
+    watchingRoot_ = true;
+  }
+  const std::uint32_t serial = ++pingsSent_;
+  SendClientMessage(window, Atom("_NET_WM_PING"), serial);
+  return WaitUntil(
+      [&] {
+        TakeEvents();
+        return pingsAnswered_ >= serial;
+      },
+      timeout);
 }
 
 xcb_keycode_t Client::Keycode(xcb_keysym_t keysym) {
@@ -368,6 +426,11 @@ void Client::FakeKey(std::uint8_t type, xcb_keycode_t keycode) {
 void Client::KeyDown(xcb_keysym_t keysym) {
   FakeKey(XCB_KEY_PRESS, Keycode(keysym));
   Sync();
+}
+
+void Client::SendKeyDown(xcb_keysym_t keysym) {
+  FakeKey(XCB_KEY_PRESS, Keycode(keysym));
+  xcb_flush(connection_);
 }
 
 void Client::KeyUp(xcb_keysym_t keysym) {

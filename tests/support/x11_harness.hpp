@@ -97,6 +97,14 @@ class Client {
   // Writes a PNG of the window (or the root) to path.
   void Screenshot(xcb_window_t window, const std::string& path);
 
+  // Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW).
+  void RequestClose(xcb_window_t window);
+  // Resizes a top-level window, as a window manager would; returns without waiting.
+  void Resize(xcb_window_t window, int width, int height);
+  // Sends the window a _NET_WM_PING and waits for its answer: true once the program has handled
+  // every event the server sent it before the ping.
+  bool Ping(xcb_window_t window, std::chrono::milliseconds timeout = 10s);
+
   // A window of the test's own, mapped and holding the keyboard focus, that records key presses.
   xcb_window_t CreateFocusWindow();
   // Keysyms of the key presses delivered to the focus window so far.
@@ -106,23 +114,32 @@ class Client {
   void Tap(xcb_keysym_t keysym, const std::vector<xcb_keysym_t>& held = {});
   void KeyDown(xcb_keysym_t keysym);
   void KeyUp(xcb_keysym_t keysym);
+  // Sends a key press through XTEST and returns once it is written, without a round trip.
+  void SendKeyDown(xcb_keysym_t keysym);
   // Turns a lock (CapsLock, NumLock) on or off by tapping its key when needed.
   void SetLock(xcb_keysym_t lockKeysym, bool on);
   // Grabs a key without modifiers on the root window, as another program would.
   bool GrabKey(xcb_keysym_t keysym);
   void Sync();
+  // The atom of that name, made if the server has none yet.
+  xcb_atom_t Atom(const char* name);
 
  private:
   xcb_keycode_t Keycode(xcb_keysym_t keysym);
-  xcb_atom_t Atom(const char* name);
   std::string Property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type);
   void FakeKey(std::uint8_t type, xcb_keycode_t keycode);
+  void SendClientMessage(xcb_window_t window, xcb_atom_t protocol, std::uint32_t serial);
+  // Takes the events waiting on the connection: records key presses and answered pings.
+  void TakeEvents();
 
   xcb_connection_t* connection_ = nullptr;
   xcb_window_t root_ = 0;
   xcb_key_symbols_t* symbols_ = nullptr;
   xcb_window_t focusWindow_ = 0;
   std::vector<xcb_keysym_t> received_;
+  bool watchingRoot_ = false;
+  std::uint32_t pingsSent_ = 0;
+  std::uint32_t pingsAnswered_ = 0;
 };
 
 // Keysyms used by the tests.
@@ -131,6 +148,7 @@ inline constexpr xcb_keysym_t kF4 = 0xffc1;
 inline constexpr xcb_keysym_t kF5 = 0xffc2;
 inline constexpr xcb_keysym_t kF6 = 0xffc3;
 inline constexpr xcb_keysym_t kF7 = 0xffc4;
+inline constexpr xcb_keysym_t kF12 = 0xffc9;
 inline constexpr xcb_keysym_t kShiftL = 0xffe1;
 inline constexpr xcb_keysym_t kControlL = 0xffe3;
 inline constexpr xcb_keysym_t kNumLock = 0xff7f;

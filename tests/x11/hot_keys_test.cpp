@@ -19,12 +19,6 @@ class HotKeys : public ProgramOnDisplay {
     Start();
     client->CreateFocusWindow();
   }
-
-  // The elapsed text in the title; empty while not running.
-  std::string Elapsed() const {
-    const std::string title = Title();
-    return title.rfind(kRunning, 0) == 0 ? title.substr(kRunning.size()) : std::string();
-  }
 };
 
 struct LockCase {
@@ -83,21 +77,60 @@ TEST_F(HotKeys, HeldF5RedealsOnEveryRepeat) {
   EXPECT_EQ(Title(), frozen) << "a job outlived F6";
 }
 
-TEST_F(HotKeys, OtherKeysStillReachTheFocusedClient) {
+// A key typed with modifiers held, and what the focused client must receive for it.
+struct TypedKey {
+  xcb_keysym_t keysym;
+  std::vector<xcb_keysym_t> held;
+};
+
+// Every key but F5 and F6 alone: letters, digits, F5 with Shift or Ctrl, the other F keys.
+std::vector<TypedKey> KeysOtherThanTheHotKeys() {
+  std::vector<TypedKey> keys;
+  for (xcb_keysym_t letter = 'a'; letter <= 'z'; ++letter) {
+    keys.push_back({letter, {}});
+  }
+  for (xcb_keysym_t digit = '0'; digit <= '9'; ++digit) {
+    keys.push_back({digit, {}});
+  }
+  keys.push_back({x11test::kF5, {x11test::kShiftL}});
+  keys.push_back({x11test::kF5, {x11test::kControlL}});
+  for (xcb_keysym_t f = x11test::kF1; f <= x11test::kF12; ++f) {
+    if (f != x11test::kF5 && f != x11test::kF6) {
+      keys.push_back({f, {}});
+    }
+  }
+  return keys;
+}
+
+class OtherKeys : public HotKeys, public testing::WithParamInterface<bool> {};
+
+TEST_P(OtherKeys, StillReachTheFocusedClientAndChangeNothing) {
+  client->SetLock(x11test::kNumLock, GetParam());
+  const std::size_t lockKeys = client->ReceivedKeys().size();
   const auto before = Board();
-  client->Tap(x11test::kF4);
-  client->Tap(x11test::kF7);
-  client->Tap(x11test::kF5, {x11test::kShiftL});
-  client->Tap(x11test::kF5, {x11test::kControlL});
-  ASSERT_TRUE(WaitUntil([&] { return client->ReceivedKeys().size() >= 6; }, 5s));
+  std::vector<xcb_keysym_t> expected;
+  for (const TypedKey& key : KeysOtherThanTheHotKeys()) {
+    client->Tap(key.keysym, key.held);
+    expected.insert(expected.end(), key.held.begin(), key.held.end());
+    expected.push_back(key.keysym);
+  }
+  ASSERT_TRUE(
+      WaitUntil([&] { return client->ReceivedKeys().size() >= lockKeys + expected.size(); }, 5s));
   const auto keys = client->ReceivedKeys();
-  const std::vector<xcb_keysym_t> expected{x11test::kF4, x11test::kF7,       x11test::kShiftL,
-                                           x11test::kF5, x11test::kControlL, x11test::kF5};
-  EXPECT_EQ(keys, expected);
+  EXPECT_EQ(
+      std::vector<xcb_keysym_t>(keys.begin() + static_cast<std::ptrdiff_t>(lockKeys), keys.end()),
+      expected);
+  // Whatever the program did with a key it has done once it answers a ping sent after them.
+  ASSERT_TRUE(client->Ping(*window));
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(Title(), kTitle);
   EXPECT_EQ(Board(), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(NumLock, OtherKeys, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "On" : "Off";
+                         });
 
 // Another client grabbed F5 before the program started.
 class TakenHotKey : public ProgramOnDisplay {};

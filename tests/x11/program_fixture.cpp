@@ -20,22 +20,41 @@ std::map<std::string, std::string> ProgramOnDisplay::Environment() const {
           {"WAYLAND_DISPLAY", ""}};
 }
 
-void ProgramOnDisplay::Start() {
-  program =
-      std::make_unique<x11test::Process>(std::vector<std::string>{SIXTEEN_PROGRAM}, Environment());
-  window = client->WaitForWindow("sixteen");
+void ProgramOnDisplay::TearDown() {
+  if (program == nullptr) {
+    return;
+  }
+  const std::string err = program->Stderr();
+  for (const char* report : {"Sanitizer", "runtime error:"}) {
+    EXPECT_EQ(err.find(report), std::string::npos) << err;
+  }
+}
+
+void ProgramOnDisplay::Start(const std::vector<std::string>& wrapper,
+                             std::chrono::milliseconds timeout) {
+  std::vector<std::string> argv = wrapper;
+  argv.emplace_back(SIXTEEN_PROGRAM);
+  program = std::make_unique<x11test::Process>(argv, Environment());
+  window = client->WaitForWindow("sixteen", timeout);
   ASSERT_TRUE(window.has_value()) << "no window; stderr: " << program->Stderr();
-  ASSERT_TRUE(x11test::WaitUntil([&] { return Title() == kTitle; }));
+  ASSERT_TRUE(x11test::WaitUntil([&] { return Title() == kTitle; }, timeout));
   // Wait for the first frame: drawn, and the same on two reads in a row.
   std::vector<std::uint32_t> last;
-  ASSERT_TRUE(x11test::WaitUntil([&] {
-    auto now = Board();
-    const bool settled = now == last && std::any_of(now.begin(), now.end(), [](std::uint32_t p) {
-                           return (p & 0xffffffU) != 0;
-                         });
-    last = std::move(now);
-    return settled;
-  }));
+  ASSERT_TRUE(x11test::WaitUntil(
+      [&] {
+        auto now = Board();
+        const bool settled =
+            now == last && std::any_of(now.begin(), now.end(),
+                                       [](std::uint32_t p) { return (p & 0xffffffU) != 0; });
+        last = std::move(now);
+        return settled;
+      },
+      timeout));
+}
+
+std::string ProgramOnDisplay::Elapsed() const {
+  const std::string title = Title();
+  return title.rfind(kRunning, 0) == 0 ? title.substr(kRunning.size()) : std::string();
 }
 
 bool ProgramOnDisplay::TitleIs(const std::string& title) const {

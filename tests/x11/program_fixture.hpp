@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,12 +18,18 @@ inline const std::string kRunning = "F5刷新F6停止计时     耗时：";
 class ProgramOnDisplay : public testing::Test {
  protected:
   void SetUp() override;
+  // Fails the test if the program's stderr holds a sanitizer's report.
+  void TearDown() override;
 
   // The environment the program runs with on this display.
   std::map<std::string, std::string> Environment() const;
-  // Starts the program and waits for its window.
-  void Start();
+  // Starts the program, run by `wrapper` (e.g. valgrind and its options) if given, and waits
+  // up to `timeout` for its window and its first frame.
+  void Start(const std::vector<std::string>& wrapper = {},
+             std::chrono::milliseconds timeout = std::chrono::seconds(20));
   std::string Title() const { return client->Title(*window); }
+  // The elapsed text in the title; empty while the title shows none.
+  std::string Elapsed() const;
   bool TitleIs(const std::string& title) const;
   bool TitleStartsWith(const std::string& prefix) const;
   std::vector<std::uint32_t> Board() const { return client->Pixels(*window); }

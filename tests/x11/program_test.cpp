@@ -1,6 +1,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -9,28 +10,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-xcb_atom_t Intern(xcb_connection_t* c, const char* name) {
-  auto* reply = xcb_intern_atom_reply(
-      c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-  const xcb_atom_t atom = reply->atom;
-  std::free(reply);
-  return atom;
-}
-
-// Asks the window to close, as a window manager's close button does.
-void RequestClose(x11test::Client& client, xcb_window_t window) {
-  xcb_client_message_event_t event{};
-  event.response_type = XCB_CLIENT_MESSAGE;
-  event.format = 32;
-  event.window = window;
-  event.type = Intern(client.Connection(), "WM_PROTOCOLS");
-  event.data.data32[0] = Intern(client.Connection(), "WM_DELETE_WINDOW");
-  event.data.data32[1] = XCB_CURRENT_TIME;
-  xcb_send_event(client.Connection(), 0, window, XCB_EVENT_MASK_NO_EVENT,
-                 reinterpret_cast<const char*>(&event));
-  client.Sync();
-}
 
 using Program = ProgramOnDisplay;
 
@@ -49,11 +28,31 @@ TEST_F(Program, OpensItsWindowWithTheDesignedClientArea) {
 
 TEST_F(Program, ClosingTheWindowEndsWithStatusZero) {
   Start();
-  RequestClose(*client, *window);
+  client->RequestClose(*window);
   const auto status = program->Wait(10s);
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+TEST_F(Program, LosingTheDisplayEndsWithOneLineAndNoCoreDump) {
+  Start();
+  client->Tap(x11test::kF5);
+  ASSERT_TRUE(TitleStartsWith(kRunning)) << Title();
+  const auto killed = std::chrono::steady_clock::now();
+  xvfb.Kill();
+  const auto status = program->Wait(10s);
+  ASSERT_TRUE(status.has_value()) << "still running 10 s after its display went away";
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - killed);
+  RecordProperty("exit_after_ms", static_cast<int>(took.count()));
+  ASSERT_FALSE(WIFSIGNALED(*status))
+      << "ended by signal " << WTERMSIG(*status) << " (" << strsignal(WTERMSIG(*status)) << ")";
+  ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+  EXPECT_NE(WEXITSTATUS(*status), 0);
+  const std::string err = program->Stderr();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_EQ(err.rfind("sixteen: ", 0), 0U) << err;
 }
 
 struct NoDisplayCase {

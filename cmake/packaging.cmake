@@ -1,0 +1,85 @@
+# Install rules and the packages built from them: a .deb on Linux, a .zip on Windows.
+include(GNUInstallDirs)
+
+set(SIXTEEN_MAINTAINER "The Sixteen developers <sixteen@example.invalid>")
+set(resources ${PROJECT_SOURCE_DIR}/resources)
+set(generated ${PROJECT_BINARY_DIR}/packaging)
+
+# Compresses SOURCE into ${generated}/NAME.gz the way Debian wants it: best ratio, no name or time.
+function(sixteen_gzip source name)
+  add_custom_command(OUTPUT ${generated}/${name}.gz
+    COMMAND gzip -9 -n -c ${source} > ${generated}/${name}.gz
+    DEPENDS ${source}
+    VERBATIM)
+  set_property(DIRECTORY APPEND PROPERTY sixteen_gzipped ${generated}/${name}.gz)
+endfunction()
+
+if(WIN32)
+  # The archive holds the program and its read-me side by side, nothing else.
+  install(TARGETS ${SIXTEEN_EXECUTABLE} RUNTIME DESTINATION .)
+  install(FILES ${resources}/README-windows.txt DESTINATION . RENAME README.txt)
+else()
+  install(TARGETS ${SIXTEEN_EXECUTABLE} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+  # Desktop shells find the entry and the metadata by the application id, not the executable.
+  install(FILES ${resources}/sixteen.desktop
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications
+    RENAME ${SIXTEEN_APP_ID}.desktop)
+  configure_file(${resources}/sixteen.metainfo.xml.in
+    ${generated}/${SIXTEEN_APP_ID}.metainfo.xml @ONLY)
+  install(FILES ${generated}/${SIXTEEN_APP_ID}.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+
+  foreach(size IN ITEMS 16 24 32 48 256)
+    install(FILES ${resources}/icons/sixteen-${size}.png
+      DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps
+      RENAME ${SIXTEEN_EXECUTABLE}.png)
+  endforeach()
+  install(FILES ${resources}/icons/sixteen.svg
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps
+    RENAME ${SIXTEEN_EXECUTABLE}.svg)
+
+  configure_file(${resources}/sixteen.6.in ${generated}/sixteen.6 @ONLY)
+  sixteen_gzip(${generated}/sixteen.6 ${SIXTEEN_EXECUTABLE}.6)
+  install(FILES ${generated}/${SIXTEEN_EXECUTABLE}.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
+  # Debian keeps these under the package's name, not under GNUInstallDirs' DOCDIR.
+  set(package_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${SIXTEEN_EXECUTABLE})
+  configure_file(${resources}/debian/copyright ${generated}/copyright @ONLY)
+  configure_file(${resources}/debian/changelog.in ${generated}/changelog @ONLY)
+  sixteen_gzip(${generated}/changelog changelog)
+  install(FILES ${generated}/copyright ${generated}/changelog.gz DESTINATION ${package_docdir})
+
+  get_property(gzipped DIRECTORY PROPERTY sixteen_gzipped)
+  add_custom_target(sixteen_install_files ALL DEPENDS ${gzipped})
+endif()
+
+set(CPACK_PACKAGE_NAME ${SIXTEEN_EXECUTABLE})
+set(CPACK_PACKAGE_VENDOR "The Sixteen developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+  "shuffled board of the numbers 1 to 16 with a hot-key stopwatch")
+set(CPACK_PACKAGE_CONTACT ${SIXTEEN_MAINTAINER})
+set(CPACK_STRIP_FILES ON)
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_SYSTEM_NAME win64)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(CPACK_SYSTEM_NAME win32)
+  endif()
+else()
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # Not "games": Debian puts those in /usr/games, and this one lives in bin/ like other programs.
+  set(CPACK_DEBIAN_PACKAGE_SECTION x11)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${SIXTEEN_MAINTAINER})
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PROJECT_HOMEPAGE_URL})
+  # CPack puts the summary above this as the synopsis and indents these lines under it.
+  string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Sixteen shows one window with sixteen large buttons in four rows and four\n"
+    "columns, labelled with the numbers 1 to 16 in random order. Two hot keys work\n"
+    "anywhere on the X11 desktop: F5 deals a new board and starts a clock shown in\n"
+    "the window title, F6 stops the clock.")
+endif()
+include(CPack)

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "program_fixture.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kPackageDir = SIXTEEN_PACKAGE_DIR;
+const fs::path kRoot = kPackageDir / "root";
+const std::string kExecutable = SIXTEEN_EXECUTABLE;
+const std::string kAppId = SIXTEEN_APP_ID;
+const std::string kDesktopEntry = "usr/share/applications/" + kAppId + ".desktop";
+constexpr std::array kIconSizes{16, 24, 32, 48, 256};
+
+std::string IconPath(int size) {
+  const std::string side = std::to_string(size);
+  return "usr/share/icons/hicolor/" + side + "x" + side + "/apps/" + kExecutable + ".png";
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The "Key: value" fields of a control file or the "Key=value" entries of a desktop entry's
+// main group; continuation lines of a control field are appended to it.
+std::map<std::string, std::string> ReadFields(const fs::path& path, char separator) {
+  std::map<std::string, std::string> fields;
+  std::ifstream in(path);
+  std::string line;
+  std::string last;
+  while (std::getline(in, line)) {
+    if (line.starts_with(' ') && !last.empty()) {
+      fields[last] += "\n" + line;
+      continue;
+    }
+    const auto at = line.find(separator);
+    if (line.starts_with('[') || at == std::string::npos) {
+      continue;
+    }
+    last = line.substr(0, at);
+    const auto value = line.find_first_not_of(' ', at + 1);
+    fields[last] = value == std::string::npos ? "" : line.substr(value);
+  }
+  return fields;
+}
+
+// Width and height from a PNG's header chunk, or {0, 0} if the file is no PNG.
+std::pair<std::uint32_t, std::uint32_t> PngSize(const fs::path& path) {
+  const std::string data = ReadFile(path);
+  if (data.size() < 24 || data.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
+      data.compare(12, 4, "IHDR") != 0) {
+    return {0, 0};
+  }
+  const auto big_endian = [&](std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+      value = (value << 8U) | static_cast<unsigned char>(data[at + i]);
+    }
+    return value;
+  };
+  return {big_endian(16), big_endian(20)};
+}
+
+TEST(InstalledFiles, AreExactlyTheProgramAndItsDesktopIntegration) {
+  std::set<std::string> expected{
+      "usr/bin/" + kExecutable,
+      kDesktopEntry,
+      "usr/share/metainfo/" + kAppId + ".metainfo.xml",
+      "usr/share/icons/hicolor/scalable/apps/" + kExecutable + ".svg",
+      "usr/share/man/man6/" + kExecutable + ".6.gz",
+      "usr/share/doc/" + kExecutable + "/copyright",
+      "usr/share/doc/" + kExecutable + "/changelog.gz",
+  };
+  for (const int size : kIconSizes) {
+    expected.insert(IconPath(size));
+  }
+  std::set<std::string> installed;
+  for (const auto& entry : fs::recursive_directory_iterator(kRoot)) {
+    if (!entry.is_directory()) {
+      installed.insert(fs::relative(entry.path(), kRoot).string());
+    }
+  }
+  EXPECT_EQ(installed, expected);
+}
+
+TEST(InstalledFiles, ProgramIsExecutableByEveryone) {
+  const fs::perms perms = fs::status(kRoot / "usr/bin" / kExecutable).permissions();
+  EXPECT_NE(perms & fs::perms::others_exec, fs::perms::none);
+}
+
+TEST(InstalledFiles, EachBitmapIconHasTheSizeOfItsFolder) {
+  for (const int size : kIconSizes) {
+    const auto side = static_cast<std::uint32_t>(size);
+    EXPECT_EQ(PngSize(kRoot / IconPath(size)), std::make_pair(side, side)) << IconPath(size);
+  }
+}
+
+TEST(InstalledFiles, ScalableIconIsAnSvgDocument) {
+  const std::string svg =
+      ReadFile(kRoot / "usr/share/icons/hicolor/scalable/apps" / (kExecutable + ".svg"));
+  EXPECT_NE(svg.find("<svg"), std::string::npos);
+}
+
+TEST(Control, DescribesThePackage) {
+  auto control = ReadFields(kPackageDir / "control/control", ':');
+  EXPECT_EQ(control["Package"], kExecutable);
+  EXPECT_EQ(control["Version"], SIXTEEN_VERSION);
+  EXPECT_EQ(control["Section"], "x11");
+  EXPECT_FALSE(control["Maintainer"].empty());
+  // A synopsis line and at least one line of extended description.
+  EXPECT_NE(control["Description"].find("\n "), std::string::npos) << control["Description"];
+}
+
+TEST(Control, DependsOnTheLibrariesTheProgramLinks) {
+  const std::string depends = ReadFields(kPackageDir / "control/control", ':')["Depends"];
+  for (const char* library :
+       {"libc6", "libstdc++6", "libqt6widgets6", "libxcb1", "libxcb-keysyms1"}) {
+    EXPECT_NE(depends.find(library), std::string::npos) << library << " missing in: " << depends;
+  }
+}
+
+TEST(DesktopEntry, NamesTheInstalledProgramItsWindowAndIcon) {
+  auto entry = ReadFields(kRoot / kDesktopEntry, '=');
+  EXPECT_EQ(entry["Exec"], kExecutable);
+  // Shells match a window to its entry by the class Qt gives it: the executable's name.
+  EXPECT_EQ(entry["StartupWMClass"], kExecutable);
+  EXPECT_EQ(entry["Icon"], kExecutable);
+}
+
+using InstalledProgram = ProgramOnDisplay;
+
+TEST_F(InstalledProgram, OpensItsTitledWindowUnderX11) {
+  Start();
+  EXPECT_EQ(Title(), kTitle);
+  EXPECT_TRUE(program->Running()) << program->Stderr();
+}
+
+}  // namespace
