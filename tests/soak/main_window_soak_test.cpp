@@ -123,6 +123,8 @@ struct LongRun {
   std::chrono::milliseconds length;
   // The next step of the fake clock.
   std::function<std::chrono::milliseconds(std::mt19937&)> step;
+
+  friend void PrintTo(const LongRun& run, std::ostream* os) { *os << run.name; }
 };
 
 class LongRuns : public guitest::MainWindow, public testing::WithParamInterface<LongRun> {};
