@@ -52,7 +52,7 @@ TEST_F(KeyboardSoak, F5HeldForAMinuteThenF6) {
     }
     // Each repeat restarts the clock, so it never gets far; a second allows for a busy machine.
     const std::string title = Title();
-    const std::string elapsed = Elapsed();
+    const std::string elapsed = ElapsedIn(title);
     ASSERT_TRUE(title == kTitle || elapsed == "00:00:00" || elapsed == "00:00:01") << title;
   }
   client->KeyUp(x11test::kF5);
@@ -109,11 +109,13 @@ TEST_F(KeyboardSoak, TwentyThousandRandomPressesAndResizes) {
       case State::Idle:
         ASSERT_EQ(Title(), kTitle) << "after press " << presses;
         break;
-      case State::Running:
+      case State::Running: {
         ASSERT_TRUE(TitleStartsWith(kRunning)) << "after press " << presses << ": " << Title();
-        ASSERT_TRUE(Elapsed() == "00:00:00" || Elapsed() == "00:00:01")
-            << "the last F5 did not restart the clock: " << Title();
+        const std::string elapsed = Elapsed();
+        ASSERT_TRUE(elapsed == "00:00:00" || elapsed == "00:00:01")
+            << "the last F5 did not restart the clock: " << elapsed;
         break;
+      }
       case State::Stopped: {
         const std::string title = Title();
         std::this_thread::sleep_for(250ms);

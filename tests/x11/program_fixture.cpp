@@ -52,8 +52,7 @@ void ProgramOnDisplay::Start(const std::vector<std::string>& wrapper,
       timeout));
 }
 
-std::string ProgramOnDisplay::Elapsed() const {
-  const std::string title = Title();
+std::string ProgramOnDisplay::ElapsedIn(const std::string& title) {
   return title.rfind(kRunning, 0) == 0 ? title.substr(kRunning.size()) : std::string();
 }
 

@@ -29,7 +29,9 @@ class ProgramOnDisplay : public testing::Test {
              std::chrono::milliseconds timeout = std::chrono::seconds(20));
   std::string Title() const { return client->Title(*window); }
   // The elapsed text in the title; empty while the title shows none.
-  std::string Elapsed() const;
+  std::string Elapsed() const { return ElapsedIn(Title()); }
+  // The elapsed text in a title read before.
+  static std::string ElapsedIn(const std::string& title);
   bool TitleIs(const std::string& title) const;
   bool TitleStartsWith(const std::string& prefix) const;
   std::vector<std::uint32_t> Board() const { return client->Pixels(*window); }
