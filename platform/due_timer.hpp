@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -24,5 +26,12 @@ class DueTimer {
  private:
   std::unique_ptr<Impl> impl_;
 };
+
+// How long an event-loop timer must wait for `due`, in whole milliseconds rounded up, so that it
+// never fires before it; zero when it is already due.
+inline std::chrono::milliseconds DelayUntil(MonotonicClock::time_point due) {
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - MonotonicClock::now());
+  return std::max(wait, std::chrono::milliseconds(0));
+}
 
 }  // namespace platform

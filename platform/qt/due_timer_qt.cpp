@@ -23,11 +23,7 @@ struct DueTimer::Impl {
     return *timer;
   }
 
-  void Start() {
-    // Round up to whole milliseconds: the timer must not fire before the due time.
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - MonotonicClock::now());
-    Timer().start(std::max(wait, std::chrono::milliseconds(0)));
-  }
+  void Start() { Timer().start(DelayUntil(due)); }
 
   void Fire() {
     if (MonotonicClock::now() < due) {

@@ -61,9 +61,7 @@ struct DueTimer::Impl {
     if (!EnsureWindow()) {
       return;
     }
-    // Round up to whole milliseconds: the timer must not fire before the due time.
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - MonotonicClock::now());
-    SetTimer(window, kTimerId, static_cast<UINT>(std::max<std::int64_t>(wait.count(), 0)), nullptr);
+    SetTimer(window, kTimerId, static_cast<UINT>(DelayUntil(due).count()), nullptr);
   }
 
   void Fire() {
