@@ -10,6 +10,7 @@
 #include <string>
 
 #include "program_fixture.hpp"
+#include "weston_fixture.hpp"
 
 namespace {
 
@@ -132,6 +133,10 @@ TEST(Control, DependsOnTheLibrariesTheProgramLinks) {
   }
 }
 
+TEST(Control, RecommendsTheWaylandPlatformPlugin) {
+  EXPECT_EQ(ReadFields(kPackageDir / "control/control", ':')["Recommends"], "qt6-wayland");
+}
+
 TEST(DesktopEntry, NamesTheInstalledProgramItsWindowAndIcon) {
   auto entry = ReadFields(kRoot / kDesktopEntry, '=');
   EXPECT_EQ(entry["Exec"], kExecutable);
@@ -143,6 +148,14 @@ TEST(DesktopEntry, NamesTheInstalledProgramItsWindowAndIcon) {
 using InstalledProgram = ProgramOnDisplay;
 
 TEST_F(InstalledProgram, OpensItsTitledWindowUnderX11) {
+  Start();
+  EXPECT_EQ(Title(), kTitle);
+  EXPECT_TRUE(program->Running()) << program->Stderr();
+}
+
+using InstalledProgramOnWayland = ProgramOnWeston;
+
+TEST_F(InstalledProgramOnWayland, OpensItsTitledWindowAsANativeWaylandClient) {
   Start();
   EXPECT_EQ(Title(), kTitle);
   EXPECT_TRUE(program->Running()) << program->Stderr();

@@ -1,0 +1,63 @@
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <string>
+
+#include "weston_fixture.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+using WaylandProgram = ProgramOnWeston;
+
+TEST_F(WaylandProgram, OpensANativeWaylandWindowWithItsTitle) {
+  Start();
+  EXPECT_EQ(Title(), kTitle);
+  EXPECT_TRUE(program->Running()) << program->Stderr();
+}
+
+// Qt draws the frame itself on a compositor without server-side decorations; without the frame,
+// the window's geometry is the client area. (No position: a Wayland client has none to set.)
+TEST_F(WaylandProgram, HasTheDesignedClientArea) {
+  Start({{"QT_WAYLAND_DISABLE_WINDOWDECORATION", "1"}});
+  ASSERT_TRUE(x11test::WaitUntil([&] { return Window().width != 0; }));
+  EXPECT_EQ(Window().width, 1059);
+  EXPECT_EQ(Window().height, 744);
+}
+
+class WaylandProgramSignalled : public ProgramOnWeston, public testing::WithParamInterface<int> {};
+
+TEST_P(WaylandProgramSignalled, EndsWithStatusZero) {
+  Start();
+  program->Signal(GetParam());
+  const auto status = program->Wait(10s);
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, WaylandProgramSignalled, testing::Values(SIGTERM, SIGINT),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(sigabbrev_np(info.param));
+                         });
+
+TEST_F(WaylandProgram, LosingTheCompositorEndsWithOneLineAndNoCoreDump) {
+  Start();
+  const std::string before = program->Stderr();
+  weston.Kill();
+  const auto status = program->Wait(10s);
+  ASSERT_TRUE(status.has_value()) << "still running 10 s after its compositor went away";
+  ASSERT_FALSE(WIFSIGNALED(*status))
+      << "ended by signal " << WTERMSIG(*status) << " (" << strsignal(WTERMSIG(*status)) << ")";
+  ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+  EXPECT_EQ(WEXITSTATUS(*status), 1);
+  const std::string err = program->Stderr().substr(before.size());
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_EQ(err.rfind("sixteen: ", 0), 0U) << err;
+}
+
+}  // namespace
