@@ -150,6 +150,10 @@ void PortalHotKeys::Connect() {
     Unavailable(QStringLiteral("there is no D-Bus session bus"));
     return;
   }
+  // Every Response the portal sends, subscribed to before the first call: a portal that answers
+  // on a path other than the predicted one may send the Response before its reply says where.
+  connection_.connect(kPortalService, QString(), kRequest, QStringLiteral("Response"), this,
+                      SLOT(OnResponse(QDBusMessage)));
   connection_.connect(kPortalService, kPortalPath, kGlobalShortcuts, QStringLiteral("Activated"),
                       this, SLOT(OnActivated(QDBusMessage)));
   connection_.connect(kPortalService, kPortalPath, kGlobalShortcuts,
@@ -230,9 +234,14 @@ void PortalHotKeys::BindShortcuts() {
 
 void PortalHotKeys::OnResponse(const QDBusMessage& message) {
   if (message.path() != request_ || message.arguments().size() < 2) {
+    if (!request_.isEmpty()) {
+      // Perhaps the answer to the call in flight, on a path its reply has yet to name.
+      early_ = message;
+    }
     return;
   }
-  UnsubscribeFromRequest();
+  request_.clear();
+  early_.reset();
   const std::uint32_t response = message.arguments().at(0).toUInt();
   const QVariantMap results = ReadMap(message.arguments().at(1));
   switch (state_) {
@@ -377,7 +386,8 @@ void PortalHotKeys::Unavailable(const QString& why) {
 
 void PortalHotKeys::Lost(const std::string& why) {
   ++generation_;
-  UnsubscribeFromRequest();
+  request_.clear();
+  early_.reset();
   if (!session_.isEmpty()) {
     connection_.disconnect(kPortalService, session_, kSession, QStringLiteral("Closed"), this,
                            SLOT(OnSessionClosed(QDBusMessage)));
@@ -395,24 +405,25 @@ void PortalHotKeys::CallWithRequest(const QString& method, QVariantList argument
   const QString token = QStringLiteral("sixteen%1").arg(++requestCount_);
   options.insert(QStringLiteral("handle_token"), token);
   arguments << options;
-  // Subscribe first: the portal may answer before the call's reply arrives.
-  SubscribeToRequest(RequestPath(token));
+  request_ = RequestPath(token);
+  early_.reset();
   QDBusMessage call =
       QDBusMessage::createMethodCall(kPortalService, kPortalPath, kGlobalShortcuts, method);
   call.setArguments(arguments);
-  const QString predicted = request_;
-  CallAsync(call, [this, method, predicted](const QDBusMessage& reply) {
+  CallAsync(call, [this, method](const QDBusMessage& reply) {
     if (reply.type() == QDBusMessage::ErrorMessage) {
-      UnsubscribeFromRequest();
+      request_.clear();
       state_ = State::kWaiting;
       Report("the desktop portal refused " + Text(method) + ": " + Text(reply.errorMessage()));
       return;
     }
     const QString path = ReadPath(reply.arguments().value(0));
-    if (path != predicted && request_ == predicted) {
-      // An older portal chose its own path: listen there instead.
-      UnsubscribeFromRequest();
-      SubscribeToRequest(path);
+    if (!request_.isEmpty() && path != request_) {
+      // An older portal chose its own path: its Response comes there.
+      request_ = path;
+      if (early_ && early_->path() == path) {
+        OnResponse(*std::exchange(early_, std::nullopt));
+      }
     }
   });
 }
@@ -427,21 +438,6 @@ void PortalHotKeys::CallAsync(const QDBusMessage& call,
               onReply(finished->reply());
             }
           });
-}
-
-void PortalHotKeys::SubscribeToRequest(const QString& path) {
-  request_ = path;
-  connection_.connect(kPortalService, path, kRequest, QStringLiteral("Response"), this,
-                      SLOT(OnResponse(QDBusMessage)));
-}
-
-void PortalHotKeys::UnsubscribeFromRequest() {
-  if (request_.isEmpty()) {
-    return;
-  }
-  connection_.disconnect(kPortalService, request_, kRequest, QStringLiteral("Response"), this,
-                         SLOT(OnResponse(QDBusMessage)));
-  request_.clear();
 }
 
 QString PortalHotKeys::RequestPath(const QString& token) const {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "hotkeys_qt.hpp"
@@ -70,13 +71,12 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
   void Unavailable(const QString& why);
   void Lost(const std::string& why);
 
-  // Sends a portal call answered through a Request object, subscribed to first.
+  // Sends a portal call answered through a Request object at the path predicted from our
+  // unique name and a fresh handle token.
   void CallWithRequest(const QString& method, QVariantList arguments, QVariantMap options);
   // Calls `method`; `onReply` gets the reply or error, unless the portal went away meanwhile.
   void CallAsync(const QDBusMessage& call,
                  const std::function<void(const QDBusMessage& reply)>& onReply);
-  void SubscribeToRequest(const QString& path);
-  void UnsubscribeFromRequest();
   QString RequestPath(const QString& token) const;
   QVariant ShortcutsToBind(bool unboundOnly) const;
   Key* FindKey(const QString& shortcutId);
@@ -91,7 +91,9 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
   bool portalSeen_ = false;
   bool boundThisSession_ = false;
   QDBusConnection connection_;
+  // The Request whose Response is awaited, and one that came early on another path.
   QString request_;
+  std::optional<QDBusMessage> early_;
   QString session_;
   unsigned requestCount_ = 0;
   // Counts the portal's comings and goings; a reply from an earlier one is dropped.

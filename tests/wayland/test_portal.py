@@ -13,6 +13,7 @@ import json
 import os
 
 import dbus
+import dbus.lowlevel
 import dbus.service
 from dbus.mainloop.glib import DBusGMainLoop
 from gi.repository import GLib
@@ -74,12 +75,6 @@ def describe(shortcuts):
                     for i, p in shortcuts)
 
 
-class Request(dbus.service.Object):
-    @dbus.service.signal("org.freedesktop.portal.Request", signature="ua{sv}")
-    def Response(self, response, results):
-        pass
-
-
 class Session(dbus.service.Object):
     def __init__(self, bus, path, interface):
         super().__init__(bus, path)
@@ -124,11 +119,15 @@ class Frontend(dbus.service.Object):
             self.requests += 1
             token = "portal%d" % self.requests
         path = "%s/request/%s/%s" % (PORTAL_PATH, sender_part, token)
-        request = Request(self.bus, path)
 
         def answer():
-            request.Response(dbus.UInt32(response), dbus.Dictionary(results, signature="sv"))
-            request.remove_from_connection()
+            # To the caller alone, as xdg-desktop-portal sends it.
+            signal = dbus.lowlevel.SignalMessage(path, "org.freedesktop.portal.Request",
+                                                 "Response")
+            signal.set_destination(sender)
+            signal.append(dbus.UInt32(response), dbus.Dictionary(results, signature="sv"),
+                          signature="ua{sv}")
+            self.bus.send_message(signal)
             self.journal.write("Responded " + method)
             return False
 
