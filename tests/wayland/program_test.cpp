@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "weston_fixture.hpp"
 
@@ -27,6 +28,26 @@ TEST_F(WaylandProgram, HasTheDesignedClientArea) {
   ASSERT_TRUE(x11test::WaitUntil([&] { return Window().width != 0; }));
   EXPECT_EQ(Window().width, 1059);
   EXPECT_EQ(Window().height, 744);
+}
+
+// The hot keys of a native Wayland window come from the desktop portal: an Activated deals and
+// starts the clock, the next F6 freezes the title.
+TEST_F(WaylandProgram, DealsOnThePortalsF5AndFreezesOnItsF6) {
+  portal.Start({"--case", "success"});
+  Start();
+  ASSERT_TRUE(portal.Logged("Responded BindShortcuts")) << program->Stderr();
+  ASSERT_TRUE(portal.Send("Activated", "ours", "F5"));
+  ASSERT_TRUE(
+      x11test::WaitUntil([&] { return ProgramOnDisplay::ElapsedIn(Title()) == "00:00:01"; }, 5s))
+      << Title();
+  ASSERT_TRUE(portal.Send("Activated", "ours", "F6"));
+  std::this_thread::sleep_for(300ms);
+  // Frozen: were the clock still running, the seconds would move on within this wait.
+  const std::string frozen = Title();
+  EXPECT_EQ(frozen.rfind(kRunning, 0), 0U) << frozen;
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(Title(), frozen);
+  EXPECT_EQ(program->Stderr(), "");
 }
 
 class WaylandProgramSignalled : public ProgramOnWeston, public testing::WithParamInterface<int> {};

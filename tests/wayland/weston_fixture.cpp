@@ -4,6 +4,7 @@ std::map<std::string, std::string> ProgramOnWeston::Environment() const {
   return {{"WAYLAND_DISPLAY", weston.Socket()},
           {"XDG_RUNTIME_DIR", weston.RuntimeDir()},
           {"DISPLAY", ""},
+          {"DBUS_SESSION_BUS_ADDRESS", bus.Address()},
           {"QT_QPA_PLATFORM", ""},
           {"LC_ALL", "C.UTF-8"}};
 }

@@ -8,9 +8,12 @@
 #include <string>
 
 #include "program_fixture.hpp"
+#include "session_bus.hpp"
+#include "test_portal.hpp"
 #include "wayland_harness.hpp"
 
-// An own headless weston with the program started on it as a native Wayland client.
+// An own headless weston with the program started on it as a native Wayland client, and a
+// session bus of the test's own, where the test may start the test portal.
 class ProgramOnWeston : public testing::Test {
  protected:
   // The environment of a Wayland session with no X11 display.
@@ -24,5 +27,7 @@ class ProgramOnWeston : public testing::Test {
   bool TitleStartsWith(const std::string& prefix);
 
   wltest::Weston weston;
+  x11test::SessionBus bus;
+  TestPortal portal{bus};
   std::unique_ptr<x11test::Process> program;
 };
