@@ -128,7 +128,7 @@ TEST(Control, DescribesThePackage) {
 TEST(Control, DependsOnTheLibrariesTheProgramLinks) {
   const std::string depends = ReadFields(kPackageDir / "control/control", ':')["Depends"];
   for (const char* library :
-       {"libc6", "libstdc++6", "libqt6widgets6", "libxcb1", "libxcb-keysyms1"}) {
+       {"libc6", "libstdc++6", "libqt6widgets6", "libqt6dbus6", "libxcb1", "libxcb-keysyms1"}) {
     EXPECT_NE(depends.find(library), std::string::npos) << library << " missing in: " << depends;
   }
 }
