@@ -95,20 +95,6 @@ class Sessions {
   std::unique_ptr<QDBusConnection> connection_;
 };
 
-bool Running(const std::string& title) { return title.rfind(bench::kRunningTitle, 0) == 0; }
-
-// Waits for a write of the title that `wanted` accepts; its time, or nullopt after a second.
-std::optional<Clock::time_point> WaitFor(bench::TitleWatch& watch,
-                                         bool (*wanted)(const std::string&)) {
-  const auto deadline = Clock::now() + 1s;
-  while (auto change = watch.Next(deadline)) {
-    if (wanted(change->title)) {
-      return change->received;
-    }
-  }
-  return std::nullopt;
-}
-
 // One path from a key to the title: the program shown, its title watched, and how a press is
 // made.
 struct KeyPath {
@@ -123,7 +109,7 @@ struct KeyPath {
 // Times one press: with the running title back, waits 5 to 80 ms (so presses fall at every
 // phase of the 100 ms refresh), presses, and times until the base title is written.
 void Sample(KeyPath& path, std::mt19937& random) {
-  if (!WaitFor(*path.watch, Running)) {
+  if (!path.watch->WaitFor(bench::IsRunningTitle)) {
     ++path.missed;
     path.press();
     path.release();
@@ -134,7 +120,7 @@ void Sample(KeyPath& path, std::mt19937& random) {
   path.watch->Drain();
   const auto pressed = Clock::now();
   path.press();
-  const auto shown = WaitFor(*path.watch, [](const std::string& t) { return t == bench::kTitle; });
+  const auto shown = path.watch->WaitFor([](const std::string& t) { return t == bench::kTitle; });
   path.release();
   if (!shown) {
     ++path.missed;
