@@ -31,7 +31,8 @@ Weston::Weston()
   process_ = std::make_unique<x11test::Process>(
       std::vector<std::string>{"weston", "--backend=headless-backend.so", "--socket=" + socket_,
                                "--idle-time=0", "--no-config", "--width=1600", "--height=1000",
-                               "--log=" + log_, "--logger-scopes=log,proto"},
+                               "--log=" + log_, "--logger-scopes=log,proto",
+                               "--modules=" SIXTEEN_WESTON_CLOSE_WINDOWS},
       std::map<std::string, std::string>{
           {"XDG_RUNTIME_DIR", runtimeDir_}, {"WAYLAND_DISPLAY", ""}, {"DISPLAY", ""}});
   const std::string socketPath = runtimeDir_ + "/" + socket_;
@@ -61,6 +62,8 @@ void Weston::Kill() {
     process_->Wait();
   }
 }
+
+void Weston::CloseWindows() const { process_->Signal(SIGUSR1); }
 
 void Weston::ReadLog() {
   std::ifstream in(log_, std::ios::binary);

@@ -38,6 +38,8 @@ class Weston {
   const std::string& RuntimeDir() const { return runtimeDir_; }
   // Ends the compositor now, as if it crashed.
   void Kill();
+  // Asks every client's window to close, as a desktop's close button does.
+  void CloseWindows() const;
 
   // The top-level window of the client that gave it `appId`, as logged so far.
   std::optional<Toplevel> FindToplevel(const std::string& appId);

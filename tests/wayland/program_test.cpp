@@ -50,6 +50,15 @@ TEST_F(WaylandProgram, DealsOnThePortalsF5AndFreezesOnItsF6) {
   EXPECT_EQ(program->Stderr(), "");
 }
 
+TEST_F(WaylandProgram, ClosedByTheCompositorEndsWithStatusZero) {
+  Start();
+  weston.CloseWindows();
+  const auto status = program->Wait(10s);
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
 class WaylandProgramSignalled : public ProgramOnWeston, public testing::WithParamInterface<int> {};
 
 TEST_P(WaylandProgramSignalled, EndsWithStatusZero) {
