@@ -93,7 +93,7 @@ QString PreferredTrigger(std::uint32_t modifiers, std::uint32_t virtualKey) {
   if ((modifiers & MOD_WIN) != 0) {
     trigger += QStringLiteral("LOGO+");
   }
-  return trigger + QString::number(virtualKey - VK_F1 + 1).prepend(QLatin1Char('F'));
+  return trigger + QString::fromStdString(HotKeyName(0, virtualKey));
 }
 
 // What the desktop shows next to the key, in the user's language.
