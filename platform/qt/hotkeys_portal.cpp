@@ -8,7 +8,6 @@
 #include <QDBusServiceWatcher>
 #include <QLocale>
 #include <QStringList>
-#include <QTimer>
 #include <algorithm>
 #include <utility>
 
@@ -94,7 +93,7 @@ QString PreferredTrigger(std::uint32_t modifiers, std::uint32_t virtualKey) {
   if ((modifiers & MOD_WIN) != 0) {
     trigger += QStringLiteral("LOGO+");
   }
-  return trigger + QString::number(virtualKey - VK_F1 + 1).prepend(QLatin1Char('F'));
+  return trigger + QString::fromStdString(HotKeyName(0, virtualKey));
 }
 
 // What the desktop shows next to the key, in the user's language.
@@ -104,6 +103,13 @@ QString Description(const QString& keyName) {
     return QStringLiteral("十六宫格的 %1 热键").arg(keyName);
   }
   return QStringLiteral("Sixteen's %1 hot key").arg(keyName);
+}
+
+// Says so when the desktop put the key on another trigger than the one asked for.
+void ReportTrigger(const QString& shortcutId, const QString& preferred, const QString& trigger) {
+  if (!trigger.isEmpty() && trigger.compare(preferred, Qt::CaseInsensitive) != 0) {
+    Report(Text(shortcutId) + " is on " + Text(trigger) + " on this desktop");
+  }
 }
 
 std::string Refusal(std::uint32_t response) {
@@ -116,6 +122,9 @@ PortalHotKeys::PortalHotKeys(TForm& form, HotKeyFallback fallback)
     : form_(form), fallback_(std::move(fallback)), connection_(kConnectionName) {
   qDBusRegisterMetaType<PortalShortcut>();
   qDBusRegisterMetaType<QList<PortalShortcut>>();
+  connectTimer_.setSingleShot(true);
+  connectTimer_.setInterval(0);
+  connect(&connectTimer_, &QTimer::timeout, this, &PortalHotKeys::Connect);
 }
 
 PortalHotKeys::~PortalHotKeys() {
@@ -132,12 +141,12 @@ bool PortalHotKeys::Register(int id, std::uint32_t modifiers, std::uint32_t virt
     Report("cannot register a hot key for virtual key " + std::to_string(virtualKey));
     return false;
   }
-  keys_.push_back(
-      {id, modifiers, virtualKey, QString::fromStdString(HotKeyName(modifiers, virtualKey))});
-  if (!connectQueued_) {
+  keys_.push_back({id, modifiers, virtualKey,
+                   QString::fromStdString(HotKeyName(modifiers, virtualKey)),
+                   PreferredTrigger(modifiers, virtualKey)});
+  if (!connection_.isConnected()) {
     // The form registers its keys one after another; ask for them together, once they are in.
-    connectQueued_ = true;
-    QTimer::singleShot(0, this, &PortalHotKeys::Connect);
+    connectTimer_.start();
   }
   return true;
 }
@@ -279,7 +288,7 @@ void PortalHotKeys::OnListed(std::uint32_t response, const QVariantMap& results)
   for (const PortalShortcut& shortcut : ReadShortcuts(results.value(QStringLiteral("shortcuts")))) {
     if (Key* key = FindKey(shortcut.id)) {
       key->bound = true;
-      ReportTrigger(*key,
+      ReportTrigger(key->shortcutId, key->preferredTrigger,
                     shortcut.properties.value(QStringLiteral("trigger_description")).toString());
     }
   }
@@ -311,7 +320,8 @@ void PortalHotKeys::OnBound(std::uint32_t response, const QVariantMap& results) 
       continue;
     }
     key.bound = true;
-    ReportTrigger(key, given->properties.value(QStringLiteral("trigger_description")).toString());
+    ReportTrigger(key.shortcutId, key.preferredTrigger,
+                  given->properties.value(QStringLiteral("trigger_description")).toString());
   }
 }
 
@@ -452,10 +462,9 @@ QVariant PortalHotKeys::ShortcutsToBind(bool unboundOnly) const {
     if (unboundOnly && key.bound) {
       continue;
     }
-    shortcuts.push_back(
-        {key.shortcutId,
-         {{QStringLiteral("description"), Description(key.shortcutId)},
-          {QStringLiteral("preferred_trigger"), PreferredTrigger(key.modifiers, key.virtualKey)}}});
+    shortcuts.push_back({key.shortcutId,
+                         {{QStringLiteral("description"), Description(key.shortcutId)},
+                          {QStringLiteral("preferred_trigger"), key.preferredTrigger}}});
   }
   return QVariant::fromValue(shortcuts);
 }
@@ -464,15 +473,6 @@ PortalHotKeys::Key* PortalHotKeys::FindKey(const QString& shortcutId) {
   const auto key = std::find_if(keys_.begin(), keys_.end(),
                                 [&](const Key& k) { return k.shortcutId == shortcutId; });
   return key == keys_.end() ? nullptr : &*key;
-}
-
-void PortalHotKeys::ReportTrigger(const Key& key, const QString& trigger) const {
-  if (trigger.isEmpty()) {
-    return;
-  }
-  if (trigger.compare(PreferredTrigger(key.modifiers, key.virtualKey), Qt::CaseInsensitive) != 0) {
-    Report(Text(key.shortcutId) + " is on " + Text(trigger) + " on this desktop");
-  }
 }
 
 std::unique_ptr<HotKeyBackend> MakePortalHotKeys(TForm& form, HotKeyFallback fallback) {

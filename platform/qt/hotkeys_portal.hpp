@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QVariantMap>
 #include <cstdint>
 #include <functional>
@@ -31,14 +32,14 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
   // loop, in one call. True unless the keys went to the fallback and it refused.
   bool Register(int id, std::uint32_t modifiers, std::uint32_t virtualKey) override;
 
- private slots:
-  void OnResponse(const QDBusMessage& message);
-  void OnActivated(const QDBusMessage& message);
-  void OnShortcutsChanged(const QDBusMessage& message);
-  void OnSessionClosed(const QDBusMessage& message);
+ private:
+  // Slots for the portal's signals, which QtDBus finds by name.
+  Q_SLOT void OnResponse(const QDBusMessage& message);
+  Q_SLOT void OnActivated(const QDBusMessage& message);
+  Q_SLOT void OnShortcutsChanged(const QDBusMessage& message);
+  Q_SLOT void OnSessionClosed(const QDBusMessage& message);
   void OnPortalOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
 
- private:
   // Where the conversation with the portal stands.
   enum class State {
     kWaiting,          // nothing asked yet, or the portal is gone until it comes back
@@ -55,7 +56,9 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
     int id;
     std::uint32_t modifiers;
     std::uint32_t virtualKey;
+    // The shortcut's id at the desktop: the key's name, "F5".
     QString shortcutId;
+    QString preferredTrigger;
     bool bound = false;
   };
 
@@ -80,14 +83,14 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
   QString RequestPath(const QString& token) const;
   QVariant ShortcutsToBind(bool unboundOnly) const;
   Key* FindKey(const QString& shortcutId);
-  void ReportTrigger(const Key& key, const QString& trigger) const;
 
   TForm& form_;
   HotKeyFallback fallback_;
   std::unique_ptr<HotKeyBackend> fallbackKeys_;
   std::vector<Key> keys_;
   State state_ = State::kWaiting;
-  bool connectQueued_ = false;
+  // Fires once, on the event loop's first turn after the first registration.
+  QTimer connectTimer_;
   bool portalSeen_ = false;
   bool boundThisSession_ = false;
   QDBusConnection connection_;

@@ -274,3 +274,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FallbackCase>& info) { return info.param.name; });
 
 }  // namespace
+
+namespace {
+
+// A Wayland session with no portal, on a platform without X11 grabs either.
+class NoGlobalHotKeys : public ProgramWithPortal {};
+
+TEST_F(NoGlobalHotKeys, SaysSoInOneLineAndRunsOn) {
+  extraEnvironment = {{"QT_QPA_PLATFORM", "offscreen"}};
+  program =
+      std::make_unique<x11test::Process>(std::vector<std::string>{SIXTEEN_PROGRAM}, Environment());
+  ASSERT_TRUE(StderrIs(
+      "sixteen: global hot keys are unavailable on the offscreen platform: there is no desktop "
+      "portal\n"))
+      << program->Stderr();
+  EXPECT_TRUE(program->Running());
+}
+
+}  // namespace

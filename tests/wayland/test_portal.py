@@ -99,7 +99,26 @@ class ImplSession(dbus.service.Object):
         pass
 
 
-class Frontend(dbus.service.Object):
+def with_shortcut_signals(interface):
+    """An object with the signals of a GlobalShortcuts interface, frontend's or backend's."""
+
+    class Signals(dbus.service.Object):
+        @dbus.service.signal(interface, signature="osta{sv}")
+        def Activated(self, session, shortcut_id, timestamp, options):
+            pass
+
+        @dbus.service.signal(interface, signature="osta{sv}")
+        def Deactivated(self, session, shortcut_id, timestamp, options):
+            pass
+
+        @dbus.service.signal(interface, signature="oa(sa{sv})")
+        def ShortcutsChanged(self, session, shortcuts):
+            pass
+
+    return Signals
+
+
+class Frontend(with_shortcut_signals("org.freedesktop.portal.GlobalShortcuts")):
     """org.freedesktop.portal.Desktop with GlobalShortcuts, answering by the case given."""
 
     def __init__(self, bus, case, journal):
@@ -185,20 +204,8 @@ class Frontend(dbus.service.Object):
         return self.respond(sender, options, "BindShortcuts", 0,
                             {"shortcuts": shortcut_list(triggers)})
 
-    @dbus.service.signal("org.freedesktop.portal.GlobalShortcuts", signature="osta{sv}")
-    def Activated(self, session, shortcut_id, timestamp, options):
-        pass
 
-    @dbus.service.signal("org.freedesktop.portal.GlobalShortcuts", signature="osta{sv}")
-    def Deactivated(self, session, shortcut_id, timestamp, options):
-        pass
-
-    @dbus.service.signal("org.freedesktop.portal.GlobalShortcuts", signature="oa(sa{sv})")
-    def ShortcutsChanged(self, session, shortcuts):
-        pass
-
-
-class Backend(dbus.service.Object):
+class Backend(with_shortcut_signals("org.freedesktop.impl.portal.GlobalShortcuts")):
     """org.freedesktop.impl.portal.GlobalShortcuts, binding whatever it is asked for."""
 
     def __init__(self, bus, journal):
@@ -243,18 +250,6 @@ class Backend(dbus.service.Object):
         GLib.idle_add(lambda: self.journal.write("Responded BindShortcuts") and False)
         return dbus.UInt32(0), dbus.Dictionary({"shortcuts": shortcut_list(triggers)},
                                                signature="sv")
-
-    @dbus.service.signal("org.freedesktop.impl.portal.GlobalShortcuts", signature="osta{sv}")
-    def Activated(self, session, shortcut_id, timestamp, options):
-        pass
-
-    @dbus.service.signal("org.freedesktop.impl.portal.GlobalShortcuts", signature="osta{sv}")
-    def Deactivated(self, session, shortcut_id, timestamp, options):
-        pass
-
-    @dbus.service.signal("org.freedesktop.impl.portal.GlobalShortcuts", signature="oa(sa{sv})")
-    def ShortcutsChanged(self, session, shortcuts):
-        pass
 
 
 class Control(dbus.service.Object):
