@@ -40,7 +40,8 @@ class Sessions {
     portal_ = std::make_unique<x11test::Process>(
         std::vector<std::string>{"/usr/bin/python3", SIXTEEN_TEST_PORTAL, "--log", log, "--state",
                                  bus.Directory() + "/bindings.json"},
-        std::map<std::string, std::string>{{"DBUS_SESSION_BUS_ADDRESS", bus.Address()}});
+        std::map<std::string, std::string>{{"DBUS_SESSION_BUS_ADDRESS", bus.Address()},
+                                           {"PYTHONDONTWRITEBYTECODE", "1"}});
     if (!bus.WaitForName(kPortal)) {
       throw std::runtime_error("the test portal did not start: " + portal_->Stderr());
     }

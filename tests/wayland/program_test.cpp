@@ -76,8 +76,10 @@ INSTANTIATE_TEST_SUITE_P(Signals, WaylandProgramSignalled, testing::Values(SIGTE
                          });
 
 TEST_F(WaylandProgram, LosingTheCompositorEndsWithOneLineAndNoCoreDump) {
+  // With its hot keys bound, so that the one line is all the program has to say.
+  portal.Start({"--case", "success"});
   Start();
-  const std::string before = program->Stderr();
+  ASSERT_TRUE(portal.Logged("Responded BindShortcuts")) << program->Stderr();
   weston.Kill();
   const auto status = program->Wait(10s);
   ASSERT_TRUE(status.has_value()) << "still running 10 s after its compositor went away";
@@ -85,7 +87,7 @@ TEST_F(WaylandProgram, LosingTheCompositorEndsWithOneLineAndNoCoreDump) {
       << "ended by signal " << WTERMSIG(*status) << " (" << strsignal(WTERMSIG(*status)) << ")";
   ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
   EXPECT_EQ(WEXITSTATUS(*status), 1);
-  const std::string err = program->Stderr().substr(before.size());
+  const std::string err = program->Stderr();
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   EXPECT_EQ(err.rfind("sixteen: ", 0), 0U) << err;
 }

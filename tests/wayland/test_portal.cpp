@@ -18,7 +18,9 @@ void TestPortal::Start(const std::vector<std::string>& options) {
   argv.insert(argv.end(), options.begin(), options.end());
   const std::size_t started = Count("Ready");
   process = std::make_unique<x11test::Process>(
-      argv, std::map<std::string, std::string>{{"DBUS_SESSION_BUS_ADDRESS", bus_.Address()}});
+      argv, std::map<std::string, std::string>{{"DBUS_SESSION_BUS_ADDRESS", bus_.Address()},
+                                               // Nothing is written into the source tree.
+                                               {"PYTHONDONTWRITEBYTECODE", "1"}});
   ASSERT_TRUE(Logged("Ready", started + 1)) << process->Stderr();
   ASSERT_TRUE(bus_.WaitForName(name));
 }
