@@ -86,7 +86,7 @@ class RootWatch {
 Launch Measure(const bench::BenchDisplay& display, RootWatch& watch, const std::string& program,
                std::chrono::milliseconds settle) {
   const auto started = Clock::now();
-  auto process = display.Launch(program);
+  auto process = display.Launch({program});
   const auto shown = watch.WaitShown(started);
   if (!shown) {
     throw std::runtime_error(program + " showed no window; stderr: " + process->Stderr());
@@ -111,9 +111,9 @@ void Report(const char* what, const std::vector<double>& ours, const std::vector
               bench::Join(floor, decimals).c_str());
 }
 
-int Run(int pairs) {
+void RunOn(bench::SessionBus bus, int pairs) {
   const auto settle = 500ms;
-  bench::BenchDisplay display;
+  bench::BenchDisplay display(bus);
   RootWatch watch(display.Display());
   // One pair first, unmeasured: it fills the page cache and the font caches for both.
   Measure(display, watch, SIXTEEN_PROGRAM, settle);
@@ -131,9 +131,9 @@ int Run(int pairs) {
     floorKiB.push_back(static_cast<double>(floor.residentKiB));
   }
   std::printf(
-      "start-up over %d alternating pairs (ours, baseline) on one Xvfb, after one "
+      "start-up with %s, over %d alternating pairs (ours, baseline) on one Xvfb, after one "
       "unmeasured warm-up pair\n",
-      pairs);
+      display.BusName(), pairs);
   std::printf(
       "  shown = from just before posix_spawn to the MapNotify of a top-level window whose "
       "_NET_WM_NAME is the title (SubstructureNotify on the root, PropertyChange on each new "
@@ -142,6 +142,12 @@ int Run(int pairs) {
               static_cast<long long>(settle.count()));
   Report("time to shown (ms)", oursMs, floorMs, 1);
   Report("resident memory (KiB)", oursKiB, floorKiB, 0);
+}
+
+int Run(int pairs) {
+  // As on a desktop first; then with no bus at all, where a bus may be started on demand.
+  RunOn(bench::SessionBus::kRunning, pairs);
+  RunOn(bench::SessionBus::kNone, pairs);
   return 0;
 }
 
