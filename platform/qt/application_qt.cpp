@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +13,7 @@
 
 #include "application.hpp"
 #include "form_impl.hpp"
+#include "window_icon.hpp"
 
 namespace platform {
 namespace {
@@ -47,6 +50,18 @@ void CheckDisplay() {
   }
 }
 
+// The icon from the images decoded at build time: the pixmaps share the program's constant data,
+// and no image is decoded nor an image plugin loaded to show it.
+QIcon WindowIcon() {
+  QIcon icon;
+  for (const WindowIconImage& image : WindowIconImages()) {
+    icon.addPixmap(
+        QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(image.pixels), image.size,
+                                  image.size, QImage::Format_ARGB32_Premultiplied)));
+  }
+  return icon;
+}
+
 }  // namespace
 
 struct TApplication::Impl {
@@ -69,11 +84,7 @@ void TApplication::Initialize() {
     CheckDisplay();
   }
   impl_->application = std::make_unique<QApplication>(impl_->argc, impl_->argv.data());
-  QIcon icon;
-  for (const int size : {16, 24, 32, 48, 256}) {
-    icon.addFile(QStringLiteral(":/icons/sixteen-%1.png").arg(size), QSize(size, size));
-  }
-  QApplication::setWindowIcon(icon);
+  QApplication::setWindowIcon(WindowIcon());
   QGuiApplication::setDesktopFileName(QStringLiteral(SIXTEEN_DESKTOP_FILE_NAME));
 }
 
