@@ -13,6 +13,7 @@
 
 #include "application.hpp"
 #include "form_impl.hpp"
+#include "session_bus.hpp"
 #include "window_icon.hpp"
 
 namespace platform {
@@ -84,6 +85,7 @@ void TApplication::Initialize() {
     CheckDisplay();
   }
   impl_->application = std::make_unique<QApplication>(impl_->argc, impl_->argv.data());
+  SkipUnusedSessionBusLaunch();
   QApplication::setWindowIcon(WindowIcon());
   QGuiApplication::setDesktopFileName(QStringLiteral(SIXTEEN_DESKTOP_FILE_NAME));
 }
