@@ -104,9 +104,17 @@ void Report(const char* what, const std::vector<double>& ours, const std::vector
             int decimals) {
   const double oursMedian = bench::Median(ours);
   const double floorMedian = bench::Median(floor);
-  std::printf("%s: median ours %.*f, baseline %.*f, ratio %.3f (target <= 1.10: %s)\n", what,
-              decimals, oursMedian, decimals, floorMedian, oursMedian / floorMedian,
-              oursMedian / floorMedian <= 1.10 ? "met" : "missed");
+  // Each pair ran back to back, so its own ratio is the least disturbed by other work.
+  std::vector<double> pairRatios;
+  for (std::size_t i = 0; i < ours.size() && i < floor.size(); ++i) {
+    pairRatios.push_back(ours[i] / floor[i]);
+  }
+  const double ratio = bench::Median(pairRatios);
+  std::printf(
+      "%s: median ours %.*f, baseline %.*f, ratio of medians %.3f, median of pair ratios %.3f "
+      "(target <= 1.10: %s)\n",
+      what, decimals, oursMedian, decimals, floorMedian, oursMedian / floorMedian, ratio,
+      ratio <= 1.10 ? "met" : "missed");
   std::printf("  ours:     %s\n  baseline: %s\n", bench::Join(ours, decimals).c_str(),
               bench::Join(floor, decimals).c_str());
 }
