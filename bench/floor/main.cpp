@@ -115,11 +115,14 @@ class Floor {
       case XCB_KEY_PRESS: {
         const auto& press = reinterpret_cast<const xcb_key_press_event_t&>(event);
         if (press.detail == f5_) {
+          // The title first and on its own, as a toolkit that repaints later sends it; the
+          // board follows in the same burst.
           std::shuffle(numbers_.begin(), numbers_.end(), random_);
-          Draw();
           start_ = Clock::now();
           due_ = *start_ + std::chrono::milliseconds(100);
           SetTitle(kTitle);
+          xcb_flush(connection_);
+          Draw();
           xcb_flush(connection_);
         } else if (press.detail == f6_) {
           due_.reset();
