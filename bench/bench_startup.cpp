@@ -10,6 +10,7 @@
 
 #include "bench_display.hpp"
 #include "bench_main.hpp"
+#include "process_use.hpp"
 #include "statistics.hpp"
 #include "timed_event.hpp"
 
@@ -22,6 +23,7 @@ using bench::Clock;
 
 struct Launch {
   double shownMs;
+  double cpuMs;  // time on a CPU until shown, which other work on the machine disturbs less
   long residentKiB;
 };
 
@@ -91,8 +93,9 @@ Launch Measure(const bench::BenchDisplay& display, RootWatch& watch, const std::
   if (!shown) {
     throw std::runtime_error(program + " showed no window; stderr: " + process->Stderr());
   }
+  const double cpuMs = static_cast<double>(bench::RunNs(process->Pid())) / 1e6;
   std::this_thread::sleep_for(settle);
-  const Launch launch{std::chrono::duration<double, std::milli>(*shown).count(),
+  const Launch launch{std::chrono::duration<double, std::milli>(*shown).count(), cpuMs,
                       process->ResidentKiB()};
   process->Signal(SIGTERM);
   process->Wait();
@@ -130,11 +133,15 @@ void RunOn(bench::SessionBus bus, int pairs) {
   std::vector<double> floorMs;
   std::vector<double> oursKiB;
   std::vector<double> floorKiB;
+  std::vector<double> oursCpu;
+  std::vector<double> floorCpu;
   for (int i = 0; i < pairs; ++i) {
     const Launch ours = Measure(display, watch, SIXTEEN_PROGRAM, settle);
     const Launch floor = Measure(display, watch, SIXTEEN_BASELINE, settle);
     oursMs.push_back(ours.shownMs);
     floorMs.push_back(floor.shownMs);
+    oursCpu.push_back(ours.cpuMs);
+    floorCpu.push_back(floor.cpuMs);
     oursKiB.push_back(static_cast<double>(ours.residentKiB));
     floorKiB.push_back(static_cast<double>(floor.residentKiB));
   }
@@ -149,6 +156,7 @@ void RunOn(bench::SessionBus bus, int pairs) {
   std::printf("  resident = VmRSS %lld ms after it was shown\n",
               static_cast<long long>(settle.count()));
   Report("time to shown (ms)", oursMs, floorMs, 1);
+  Report("CPU until shown (ms)", oursCpu, floorCpu, 1);
   Report("resident memory (KiB)", oursKiB, floorKiB, 0);
 }
 
