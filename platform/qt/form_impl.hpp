@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QAbstractNativeEventFilter>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
 #include "form.hpp"
+#include "hotkeys_qt.hpp"
 
 namespace platform {
 
@@ -24,8 +24,7 @@ class FormWidget final : public QWidget {
 struct TForm::Impl {
   std::unique_ptr<FormWidget> widget;
   // The form's global hot keys; released with the form.
-  std::unique_ptr<QAbstractNativeEventFilter> hotKeys;
-  bool hotKeysUnavailableReported = false;
+  std::unique_ptr<HotKeyBackend> hotKeys;
 };
 
 // A Qt font for a TFont.
