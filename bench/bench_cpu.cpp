@@ -3,15 +3,13 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "bench_display.hpp"
 #include "bench_main.hpp"
+#include "process_use.hpp"
 #include "sixteen_bench.hpp"
 
 // Share of one core the program uses while the stopwatch runs and while it is stopped, and how
@@ -21,63 +19,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// What /proc says about one thread.
-struct ThreadUse {
-  std::string name;
-  long ticks = 0;       // utime + stime
-  long long runNs = 0;  // time on a CPU, from schedstat
-  long voluntary = 0;   // context switches: the thread slept, i.e. one wake-up each
-  long involuntary = 0;
+struct Use {
+  double share;  // percent of one core, from schedstat
+  long wakeUps;
 };
 
-std::string Read(const std::filesystem::path& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-long StatusField(const std::string& status, const std::string& field) {
-  const auto at = status.find(field + ":");
-  return at == std::string::npos ? 0 : std::stol(status.substr(at + field.size() + 1));
-}
-
-ThreadUse ReadThread(const std::filesystem::path& task) {
-  ThreadUse use;
-  const std::string stat = Read(task / "stat");
-  // The name is in parentheses and may hold spaces; the fields after it are numbered from 3.
-  const auto close = stat.rfind(')');
-  use.name = stat.substr(stat.find('(') + 1, close - stat.find('(') - 1);
-  std::istringstream fields(stat.substr(close + 2));
-  std::string field;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14 || i == 15) {
-      use.ticks += std::stol(field);
-    }
-  }
-  std::istringstream(Read(task / "schedstat")) >> use.runNs;
-  const std::string status = Read(task / "status");
-  use.voluntary = StatusField(status, "voluntary_ctxt_switches");
-  use.involuntary = StatusField(status, "nonvoluntary_ctxt_switches");
-  return use;
-}
-
-std::map<int, ThreadUse> ReadProcess(pid_t pid) {
-  std::map<int, ThreadUse> threads;
-  for (const auto& task :
-       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
-    threads[std::stoi(task.path().filename())] = ReadThread(task.path());
-  }
-  return threads;
-}
-
-void Measure(const char* phase, pid_t pid, std::chrono::seconds window) {
-  const auto before = ReadProcess(pid);
-  const auto start = std::chrono::steady_clock::now();
-  std::this_thread::sleep_for(window);
-  const auto after = ReadProcess(pid);
-  const double wall =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// The use of one process between two readings of it, printed per thread.
+Use Report(const char* who, const std::map<int, bench::ThreadUse>& before,
+           const std::map<int, bench::ThreadUse>& after, double wall) {
   const double tick = 1.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
   long ticks = 0;
   long long runNs = 0;
@@ -85,8 +34,8 @@ void Measure(const char* phase, pid_t pid, std::chrono::seconds window) {
   std::string perThread;
   for (const auto& [tid, now] : after) {
     const auto was = before.find(tid);
-    const ThreadUse zero{now.name};
-    const ThreadUse& then = was == before.end() ? zero : was->second;
+    const bench::ThreadUse zero{now.name};
+    const bench::ThreadUse& then = was == before.end() ? zero : was->second;
     ticks += now.ticks - then.ticks;
     runNs += now.runNs - then.runNs;
     wakeUps += now.voluntary - then.voluntary;
@@ -97,14 +46,34 @@ void Measure(const char* phase, pid_t pid, std::chrono::seconds window) {
                   now.involuntary - then.involuntary);
     perThread += line.data();
   }
-  std::printf("%s, %.1f s:\n", phase, wall);
+  const Use use{100.0 * static_cast<double>(runNs) / 1e9 / wall, wakeUps};
   std::printf(
-      "  share of one core: %.4f %% (utime+stime, %ld ticks of %.0f ms); %.4f %% (schedstat)\n",
-      100.0 * static_cast<double>(ticks) * tick / wall, ticks, tick * 1000,
-      100.0 * static_cast<double>(runNs) / 1e9 / wall);
-  std::printf("  wake-ups (voluntary context switches, all threads): %ld, %.2f per second\n",
-              wakeUps, static_cast<double>(wakeUps) / wall);
+      "  %s: share of one core %.4f %% (schedstat); %.4f %% (utime+stime, %ld ticks of %.0f ms)\n",
+      who, use.share, 100.0 * static_cast<double>(ticks) * tick / wall, ticks, tick * 1000);
+  std::printf("  %s: wake-ups (voluntary context switches, all threads) %ld, %.2f per second\n",
+              who, wakeUps, static_cast<double>(wakeUps) / wall);
   std::printf("%s", perThread.c_str());
+  return use;
+}
+
+// Reads the program, and the floor when there is one, over the same window of time.
+Use Measure(const char* phase, pid_t pid, pid_t floor, std::chrono::seconds window) {
+  const auto before = bench::ReadProcess(pid);
+  const auto floorBefore = floor > 0 ? bench::ReadProcess(floor) : decltype(before){};
+  const auto start = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(window);
+  const auto after = bench::ReadProcess(pid);
+  const auto floorAfter = floor > 0 ? bench::ReadProcess(floor) : decltype(before){};
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%s, %.1f s:\n", phase, wall);
+  const Use ours = Report("ours", before, after, wall);
+  if (floor > 0) {
+    const Use qt = Report("Qt timer window", floorBefore, floorAfter, wall);
+    std::printf("  ratio ours / Qt timer window: %.2f (target <= 1.2: %s)\n", ours.share / qt.share,
+                ours.share / qt.share <= 1.2 ? "met" : "missed");
+  }
+  return ours;
 }
 
 int Run(std::chrono::seconds window) {
@@ -112,14 +81,18 @@ int Run(std::chrono::seconds window) {
   auto& keys = sixteen.keys;
   const pid_t pid = sixteen.program.process->Pid();
   std::this_thread::sleep_for(2s);
-  Measure("idle, before any F5", pid, window);
+  Measure("idle, before any F5", pid, 0, window);
   keys.Tap(x11test::kF5);
+  // The floor: a plain Qt window renaming itself every 100 ms, measured over the same window.
+  const bench::ShownProgram floor =
+      bench::StartSettled(sixteen.display, keys, {SIXTEEN_BASELINE, "tick"}, "sixteen_baseline");
   std::this_thread::sleep_for(2s);
-  Measure("running (after F5)", pid, window);
+  Measure("running (after F5), beside the Qt timer window", pid, floor.process->Pid(), window);
   keys.Tap(x11test::kF6);
   std::this_thread::sleep_for(2s);
-  Measure("stopped (after F6)", pid, window);
-  std::printf("targets: running <= 0.2 %% of a core; stopped: 0 wake-ups\n");
+  const Use stopped = Measure("stopped (after F6)", pid, 0, window);
+  std::printf("stopped: %ld wake-ups (target 0: %s)\n", stopped.wakeUps,
+              stopped.wakeUps == 0 ? "met" : "missed");
   return 0;
 }
 

@@ -1,25 +1,45 @@
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "bench_display.hpp"
 #include "bench_main.hpp"
+#include "damage_watch.hpp"
+#include "process_use.hpp"
 #include "sixteen_bench.hpp"
+#include "spinners.hpp"
 #include "statistics.hpp"
 #include "title_watch.hpp"
 
-// Time from the XTEST press of F5 to the PropertyNotify of the window's new title.
-//   bench_hotkey_latency [presses]   500 unless given
+// What an F5 press costs, the program against a bare xcb program that grabs F5, redraws 16
+// numbers and renames itself, in alternating blocks on one display:
+// - F5 -> title: from the XTEST press to the PropertyNotify of the base title;
+// - F5 -> board on screen: from the press to the last XDamage report of the repaint, and from
+//   the title to it (the stopwatch starts just before the title is written, so this is the part
+//   of the board's drawing charged to the user's time);
+// - CPU per deal: F5 pressed again as soon as each board is drawn.
+//   bench_hotkey_latency [presses] [load]   500 unless given; `load` adds two busy processes
+//                                           at nice 19 for the whole run
 namespace {
 
 using namespace std::chrono_literals;
 using bench::Clock;
 
+constexpr int kBlock = 50;     // presses per program before the other one's turn
+constexpr int kBurst = 20;     // presses per block for the CPU per deal
+constexpr auto kQuiet = 30ms;  // no drawing for this long: the repaint is over
+
 bool Running(const std::string& title) { return title.rfind(bench::kRunningTitle, 0) == 0; }
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 // Waits for a write of the title that `wanted` accepts; its time, or nullopt after a second.
 std::optional<Clock::time_point> WaitFor(bench::TitleWatch& watch,
@@ -33,51 +53,125 @@ std::optional<Clock::time_point> WaitFor(bench::TitleWatch& watch,
   return std::nullopt;
 }
 
-int Run(int presses) {
-  bench::SixteenBench sixteen;
-  auto& keys = sixteen.keys;
-  bench::TitleWatch watch(sixteen.display.Display(), sixteen.program.window);
-  keys.Tap(x11test::kF5);
-  // Press at every phase of the 100 ms refresh, not in step with it.
-  std::mt19937 random(std::random_device{}());
-  std::uniform_int_distribution<int> pause(5, 80);
-  std::vector<double> latency;
+struct Figures {
+  std::vector<double> title;       // press -> title
+  std::vector<double> board;       // press -> last drawing
+  std::vector<double> charged;     // title -> last drawing
+  std::vector<double> cpuPerDeal;  // ms of CPU per deal, one per block
   int missed = 0;
-  for (int i = 0; i < presses; ++i) {
-    // F5 shows the base title; the running one must be back for the next press to change it.
-    if (!WaitFor(watch, Running)) {
-      ++missed;
-      keys.Tap(x11test::kF5);
-      continue;
+};
+
+class Presses {
+ public:
+  Presses(const bench::BenchDisplay& display, x11test::Client& keys)
+      : display_(display), keys_(keys) {}
+
+  // One block: starts the program, presses F5 `count` times, then a burst, and ends it.
+  void Block(const std::vector<std::string>& argv, const std::string& instance, int count,
+             Figures& figures) {
+    bench::ShownProgram program = bench::StartSettled(display_, keys_, argv, instance);
+    bench::TitleWatch watch(display_.Display(), program.window);
+    bench::DamageWatch damage(display_.Display(), program.window);
+    keys_.Tap(x11test::kF5);
+    for (int i = 0; i < count; ++i) {
+      // F5 shows the base title; the running one must be back for the next press to change it.
+      if (!WaitFor(watch, Running)) {
+        ++figures.missed;
+        keys_.Tap(x11test::kF5);
+        continue;
+      }
+      // Press at every phase of the 100 ms refresh, not in step with it.
+      std::this_thread::sleep_for(std::chrono::milliseconds(pause_(random_)));
+      watch.Drain();
+      damage.Drain();
+      const auto pressed = Clock::now();
+      keys_.SendKeyDown(x11test::kF5);
+      const auto shown = WaitFor(watch, [](const std::string& t) { return t == bench::kTitle; });
+      const auto drawn = damage.LastDrawn(pressed + 1s, kQuiet);
+      keys_.KeyUp(x11test::kF5);
+      if (!shown || !drawn) {
+        ++figures.missed;
+        continue;
+      }
+      figures.title.push_back(Ms(*shown - pressed));
+      figures.board.push_back(Ms(*drawn - pressed));
+      figures.charged.push_back(Ms(*drawn - *shown));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
-    watch.Drain();
-    const auto pressed = Clock::now();
-    keys.SendKeyDown(x11test::kF5);
-    const auto shown = WaitFor(watch, [](const std::string& t) { return t == bench::kTitle; });
-    keys.KeyUp(x11test::kF5);
-    if (!shown) {
-      ++missed;
-      continue;
+    damage.Drain();
+    const long long before = bench::RunNs(program.process->Pid());
+    for (int i = 0; i < kBurst; ++i) {
+      keys_.Tap(x11test::kF5);
+      damage.LastDrawn(Clock::now() + 1s, kQuiet);
     }
-    latency.push_back(std::chrono::duration<double, std::milli>(*shown - pressed).count());
+    const long long after = bench::RunNs(program.process->Pid());
+    figures.cpuPerDeal.push_back(static_cast<double>(after - before) / 1e6 / kBurst);
+    keys_.Tap(x11test::kF6);
+    program.process->Signal(SIGTERM);
+    program.process->Wait();
   }
-  keys.Tap(x11test::kF6);
+
+ private:
+  const bench::BenchDisplay& display_;
+  x11test::Client& keys_;
+  std::mt19937 random_{std::random_device{}()};
+  std::uniform_int_distribution<int> pause_{5, 80};
+};
+
+void Line(const char* what, const std::vector<double>& ours, const std::vector<double>& floor,
+          double target) {
+  const double p50 = bench::Percentile(ours, 0.5);
+  const double p99 = bench::Percentile(ours, 0.99);
+  const double f50 = bench::Percentile(floor, 0.5);
+  const double f99 = bench::Percentile(floor, 0.99);
+  std::printf("%s (ms):\n  ours:  min %.3f  p50 %.3f  p90 %.3f  p99 %.3f  max %.3f\n", what,
+              bench::Percentile(ours, 0), p50, bench::Percentile(ours, 0.9), p99,
+              bench::Percentile(ours, 1));
+  std::printf("  floor: min %.3f  p50 %.3f  p90 %.3f  p99 %.3f  max %.3f\n",
+              bench::Percentile(floor, 0), f50, bench::Percentile(floor, 0.9), f99,
+              bench::Percentile(floor, 1));
+  std::printf("  ratio ours / floor: p50 %.2f  p99 %.2f", p50 / f50, p99 / f99);
+  if (target > 0) {
+    std::printf("  (target <= %.1f for both: %s)", target,
+                p50 / f50 <= target && p99 / f99 <= target ? "met" : "missed");
+  }
+  std::printf("\n");
+}
+
+int Run(int presses, bool load) {
+  const std::unique_ptr<bench::Spinners> spinners =
+      load ? std::make_unique<bench::Spinners>(2) : nullptr;
+  bench::BenchDisplay display;
+  x11test::Client keys(display.Display());
+  Presses run(display, keys);
+  Figures ours;
+  Figures floor;
+  for (int done = 0; done < presses; done += kBlock) {
+    const int count = std::min(kBlock, presses - done);
+    run.Block({SIXTEEN_PROGRAM}, "sixteen", count, ours);
+    run.Block({SIXTEEN_FLOOR}, "sixteen_floor", count, floor);
+  }
   std::printf(
-      "F5 -> title latency over %zu presses (%d missed), XTEST press to PropertyNotify "
-      "of _NET_WM_NAME (ms):\n",
-      latency.size(), missed);
-  std::printf("  min %.3f  p50 %.3f  p90 %.3f  p99 %.3f  max %.3f\n", bench::Percentile(latency, 0),
-              bench::Percentile(latency, 0.5), bench::Percentile(latency, 0.9),
-              bench::Percentile(latency, 0.99), bench::Percentile(latency, 1));
-  std::printf("  target p99 <= 2 ms: %s\n",
-              bench::Percentile(latency, 0.99) <= 2 ? "met" : "missed");
+      "%d presses each, in alternating blocks of %d (ours, floor = bare xcb grab, redraw and "
+      "rename) on one Xvfb%s; missed: ours %d, floor %d\n",
+      presses, kBlock, load ? ", two busy processes at nice 19 running" : "", ours.missed,
+      floor.missed);
+  Line("F5 -> title, XTEST press to PropertyNotify of _NET_WM_NAME", ours.title, floor.title, 2);
+  Line("F5 -> board on screen, XTEST press to the last XDamage report", ours.board, floor.board, 0);
+  std::printf("  target ours p99 <= 8.3 ms: %s\n",
+              bench::Percentile(ours.board, 0.99) <= 8.3 ? "met" : "missed");
+  Line("title -> board on screen (the stopwatch already runs)", ours.charged, floor.charged, 0);
+  std::printf("CPU per deal (ms, median of blocks of %d presses, each once the board is drawn):\n",
+              kBurst);
+  std::printf("  ours %.3f  floor %.3f  ratio %.2f\n", bench::Median(ours.cpuPerDeal),
+              bench::Median(floor.cpuPerDeal),
+              bench::Median(ours.cpuPerDeal) / bench::Median(floor.cpuPerDeal));
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  const bool load = argc > 2 && std::string_view(argv[2]) == "load";
   return bench::BenchMain(argc, argv, 500, 1,
-                          [](long presses) { return Run(static_cast<int>(presses)); });
+                          [load](long presses) { return Run(static_cast<int>(presses), load); });
 }

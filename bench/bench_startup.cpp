@@ -10,6 +10,7 @@
 
 #include "bench_display.hpp"
 #include "bench_main.hpp"
+#include "process_use.hpp"
 #include "root_watch.hpp"
 #include "statistics.hpp"
 #include "timed_event.hpp"
@@ -24,19 +25,21 @@ using bench::RootWatch;
 
 struct Launch {
   double shownMs;
+  double cpuMs;  // time on a CPU until shown, which other work on the machine disturbs less
   long residentKiB;
 };
 
 Launch Measure(const bench::BenchDisplay& display, RootWatch& watch, const std::string& program,
                std::chrono::milliseconds settle) {
   const auto started = Clock::now();
-  auto process = display.Launch(program);
+  auto process = display.Launch({program});
   const auto shown = watch.WaitShown(started);
   if (!shown) {
     throw std::runtime_error(program + " showed no window; stderr: " + process->Stderr());
   }
+  const double cpuMs = static_cast<double>(bench::RunNs(process->Pid())) / 1e6;
   std::this_thread::sleep_for(settle);
-  const Launch launch{std::chrono::duration<double, std::milli>(*shown).count(),
+  const Launch launch{std::chrono::duration<double, std::milli>(*shown).count(), cpuMs,
                       process->ResidentKiB()};
   process->Signal(SIGTERM);
   process->Wait();
@@ -48,16 +51,24 @@ void Report(const char* what, const std::vector<double>& ours, const std::vector
             int decimals) {
   const double oursMedian = bench::Median(ours);
   const double floorMedian = bench::Median(floor);
-  std::printf("%s: median ours %.*f, baseline %.*f, ratio %.3f (target <= 1.10: %s)\n", what,
-              decimals, oursMedian, decimals, floorMedian, oursMedian / floorMedian,
-              oursMedian / floorMedian <= 1.10 ? "met" : "missed");
+  // Each pair ran back to back, so its own ratio is the least disturbed by other work.
+  std::vector<double> pairRatios;
+  for (std::size_t i = 0; i < ours.size() && i < floor.size(); ++i) {
+    pairRatios.push_back(ours[i] / floor[i]);
+  }
+  const double ratio = bench::Median(pairRatios);
+  std::printf(
+      "%s: median ours %.*f, baseline %.*f, ratio of medians %.3f, median of pair ratios %.3f "
+      "(target <= 1.10: %s)\n",
+      what, decimals, oursMedian, decimals, floorMedian, oursMedian / floorMedian, ratio,
+      ratio <= 1.10 ? "met" : "missed");
   std::printf("  ours:     %s\n  baseline: %s\n", bench::Join(ours, decimals).c_str(),
               bench::Join(floor, decimals).c_str());
 }
 
-int Run(int pairs) {
+void RunOn(bench::SessionBus bus, int pairs) {
   const auto settle = 500ms;
-  bench::BenchDisplay display;
+  bench::BenchDisplay display(bus);
   RootWatch watch(display.Display());
   // One pair first, unmeasured: it fills the page cache and the font caches for both.
   Measure(display, watch, SIXTEEN_PROGRAM, settle);
@@ -66,18 +77,22 @@ int Run(int pairs) {
   std::vector<double> floorMs;
   std::vector<double> oursKiB;
   std::vector<double> floorKiB;
+  std::vector<double> oursCpu;
+  std::vector<double> floorCpu;
   for (int i = 0; i < pairs; ++i) {
     const Launch ours = Measure(display, watch, SIXTEEN_PROGRAM, settle);
     const Launch floor = Measure(display, watch, SIXTEEN_BASELINE, settle);
     oursMs.push_back(ours.shownMs);
     floorMs.push_back(floor.shownMs);
+    oursCpu.push_back(ours.cpuMs);
+    floorCpu.push_back(floor.cpuMs);
     oursKiB.push_back(static_cast<double>(ours.residentKiB));
     floorKiB.push_back(static_cast<double>(floor.residentKiB));
   }
   std::printf(
-      "start-up over %d alternating pairs (ours, baseline) on one Xvfb, after one "
+      "start-up with %s, over %d alternating pairs (ours, baseline) on one Xvfb, after one "
       "unmeasured warm-up pair\n",
-      pairs);
+      display.BusName(), pairs);
   std::printf(
       "  shown = from just before posix_spawn to the MapNotify of a top-level window whose "
       "_NET_WM_NAME is the title (SubstructureNotify on the root, PropertyChange on each new "
@@ -85,7 +100,14 @@ int Run(int pairs) {
   std::printf("  resident = VmRSS %lld ms after it was shown\n",
               static_cast<long long>(settle.count()));
   Report("time to shown (ms)", oursMs, floorMs, 1);
+  Report("CPU until shown (ms)", oursCpu, floorCpu, 1);
   Report("resident memory (KiB)", oursKiB, floorKiB, 0);
+}
+
+int Run(int pairs) {
+  // As on a desktop first; then with no bus at all, where a bus may be started on demand.
+  RunOn(bench::SessionBus::kRunning, pairs);
+  RunOn(bench::SessionBus::kNone, pairs);
   return 0;
 }
 

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <QSocketNotifier>
 #include <array>
@@ -16,6 +18,8 @@
 
 #include "application.hpp"
 #include "form_impl.hpp"
+#include "session_bus.hpp"
+#include "window_icon.hpp"
 
 namespace platform {
 namespace {
@@ -113,6 +117,18 @@ void HandleStartUpMessage(QtMsgType type, const QMessageLogContext& /*context*/,
   }
 }
 
+// The icon from the images decoded at build time: the pixmaps share the program's constant data,
+// and no image is decoded nor an image plugin loaded to show it.
+QIcon WindowIcon() {
+  QIcon icon;
+  for (const WindowIconImage& image : WindowIconImages()) {
+    icon.addPixmap(
+        QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(image.pixels), image.size,
+                                  image.size, QImage::Format_ARGB32_Premultiplied)));
+  }
+  return icon;
+}
+
 }  // namespace
 
 // SIGTERM and SIGINT end the message loop as closing the window does, so the program ends with
@@ -186,11 +202,8 @@ void TApplication::Initialize() {
   impl_->application = std::make_unique<QApplication>(impl_->argc, impl_->argv.data());
   qInstallMessageHandler(HandleQtMessage);
   impl_->quitOnSignal.Listen();
-  QIcon icon;
-  for (const int size : {16, 24, 32, 48, 256}) {
-    icon.addFile(QStringLiteral(":/icons/sixteen-%1.png").arg(size), QSize(size, size));
-  }
-  QApplication::setWindowIcon(icon);
+  SkipUnusedSessionBusLaunch();
+  QApplication::setWindowIcon(WindowIcon());
   QGuiApplication::setDesktopFileName(QStringLiteral(SIXTEEN_DESKTOP_FILE_NAME));
 }
 

@@ -10,6 +10,11 @@ namespace platform {
 struct TButton::Impl {
   // The parent window deletes its children; the pointer notices.
   QPointer<QPushButton> button = new QPushButton();
+  // Until the button is shown nobody sees its font, so the changes made while it is set up
+  // (the parent's font, then the size, then the style) reach Qt once, when it is shown;
+  // from then on each change applies at once.
+  bool shown = false;
+  bool fontChanged = false;
   ~Impl() { delete button.data(); }
   Impl() = default;
   Impl(const Impl&) = delete;
@@ -17,7 +22,13 @@ struct TButton::Impl {
 };
 
 TButton::TButton() : impl_(std::make_unique<Impl>()) {
-  font_.OnChange = [this] { impl_->button->setFont(ToQFont(font_)); };
+  font_.OnChange = [this] {
+    if (impl_->shown) {
+      impl_->button->setFont(ToQFont(font_));
+    } else {
+      impl_->fontChanged = true;
+    }
+  };
 }
 
 TButton::~TButton() = default;
@@ -31,7 +42,14 @@ void TButton::SetParent(TForm& parent) {
   font_.Assign(parent.Font());
 }
 
-void TButton::Show() { impl_->button->show(); }
+void TButton::Show() {
+  if (impl_->fontChanged) {
+    impl_->button->setFont(ToQFont(font_));
+    impl_->fontChanged = false;
+  }
+  impl_->shown = true;
+  impl_->button->show();
+}
 
 std::string TButton::Caption() const { return impl_->button->text().toStdString(); }
 

@@ -1,0 +1,66 @@
+#include <xcb/xcb.h>
+
+#include <QtGui/qguiapplication_platform.h>
+#include <QGuiApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include "session_bus.hpp"
+
+namespace platform {
+namespace {
+
+bool IsSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// Whether the root window carries AT_SPI_BUS, the accessibility bus's address that the
+// accessibility services put on the display for the programs on it.
+bool DisplayAnnouncesAccessibilityBus() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+  if (connection == nullptr) {
+    return false;
+  }
+  constexpr std::string_view kName = "AT_SPI_BUS";
+  const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, kName.size(), kName.data()),
+                            nullptr),
+      &std::free);
+  if (atom == nullptr || atom->atom == XCB_ATOM_NONE) {
+    return false;
+  }
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
+      xcb_get_property_reply(
+          connection,
+          xcb_get_property(connection, 0, root, atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
+          nullptr),
+      &std::free);
+  return property != nullptr && property->type != XCB_ATOM_NONE;
+}
+
+}  // namespace
+
+void SkipUnusedSessionBusLaunch() {
+  if (IsSet("DBUS_SESSION_BUS_ADDRESS") || IsSet("AT_SPI_BUS_ADDRESS")) {
+    return;
+  }
+  if (IsSet("XDG_RUNTIME_DIR")) {
+    std::error_code ignored;
+    if (std::filesystem::exists(std::filesystem::path(std::getenv("XDG_RUNTIME_DIR")) / "bus",
+                                ignored)) {
+      return;
+    }
+  }
+  if (DisplayAnnouncesAccessibilityBus()) {
+    return;
+  }
+  // An address of no transport libdbus can open: it connects nowhere and launches nothing.
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+}
+
+}  // namespace platform
