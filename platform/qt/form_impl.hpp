@@ -16,6 +16,7 @@ class FormWidget final : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
  private:
   std::function<void()> onResize_;

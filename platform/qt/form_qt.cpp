@@ -1,5 +1,9 @@
+#include <xcb/xcb.h>
+
 #include <QApplication>
 #include <QPalette>
+#include <cerrno>
+#include <cstdio>
 #include <utility>
 
 #include "form.hpp"
@@ -12,6 +16,26 @@ FormWidget::FormWidget(std::function<void()> onResize) : onResize_(std::move(onR
 void FormWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   onResize_();
+}
+
+bool FormWidget::nativeEvent(const QByteArray& eventType, void* message, qintptr* /*result*/) {
+  if (eventType != "xcb_generic_event_t") {
+    return false;
+  }
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  if ((event->response_type & 0x7fU) != XCB_DESTROY_NOTIFY) {
+    return false;
+  }
+  // Qt never destroys a window it still shows: another program did (xdotool windowclose, a
+  // window manager's kill). The program has nothing left to show and ends; the hot keys go with
+  // its connection.
+  const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
+  if (destroyed->window == internalWinId()) {
+    std::fprintf(stderr, "%s: the window was destroyed by another program\n",
+                 program_invocation_short_name);
+    QCoreApplication::exit(1);
+  }
+  return false;
 }
 
 QFont ToQFont(const TFont& font) {

@@ -12,6 +12,7 @@ namespace {
 using namespace std::chrono_literals;
 
 using Program = ProgramOnDisplay;
+using x11test::WaitUntil;
 
 TEST_F(Program, OpensItsWindowWithTheDesignedClientArea) {
   Start();
@@ -33,6 +34,25 @@ TEST_F(Program, ClosingTheWindowEndsWithStatusZero) {
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+TEST_F(Program, WindowDestroyedByAnotherProgramEndsWithOneLineAndStatusOne) {
+  Start();
+  client->Tap(x11test::kF5);
+  ASSERT_TRUE(TitleStartsWith(kRunning)) << Title();
+  // As xdotool windowclose does: destroyed, not asked to close.
+  xcb_destroy_window(client->Connection(), *window);
+  client->Sync();
+  const auto status = program->Wait(10s);
+  ASSERT_TRUE(status.has_value()) << "still running 10 s after its window was destroyed";
+  ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+  EXPECT_EQ(WEXITSTATUS(*status), 1);
+  EXPECT_EQ(program->Stderr(), "sixteen: the window was destroyed by another program\n");
+  // The hot keys went with the program: F5 reaches the focused client again.
+  client->CreateFocusWindow();
+  client->Tap(x11test::kF5);
+  ASSERT_TRUE(WaitUntil([&] { return !client->ReceivedKeys().empty(); }, 5s));
+  EXPECT_EQ(client->ReceivedKeys(), std::vector<xcb_keysym_t>{x11test::kF5});
 }
 
 TEST_F(Program, LosingTheDisplayEndsWithOneLineAndNoCoreDump) {
