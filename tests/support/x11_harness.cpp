@@ -470,6 +470,25 @@ void Client::SetLock(xcb_keysym_t lockKeysym, bool on) {
   }
 }
 
+void Client::SwapKeys(xcb_keysym_t a, xcb_keysym_t b) {
+  const xcb_keycode_t keyA = Keycode(a);
+  const xcb_keycode_t keyB = Keycode(b);
+  auto map = Own(xcb_get_keyboard_mapping_reply(
+      connection_, xcb_get_keyboard_mapping(connection_, keyA, 1), nullptr));
+  if (!map) {
+    throw std::runtime_error("cannot read the keyboard map");
+  }
+  const std::uint8_t perKeycode = map->keysyms_per_keycode;
+  for (const auto& [keycode, keysym] : {std::pair{keyA, b}, std::pair{keyB, a}}) {
+    std::vector<xcb_keysym_t> keysyms(perKeycode, XCB_NO_SYMBOL);
+    keysyms[0] = keysym;
+    xcb_change_keyboard_mapping(connection_, 1, keycode, perKeycode, keysyms.data());
+  }
+  Sync();
+  xcb_key_symbols_free(symbols_);
+  symbols_ = xcb_key_symbols_alloc(connection_);
+}
+
 bool Client::GrabKey(xcb_keysym_t keysym) {
   const auto cookie = xcb_grab_key_checked(connection_, 1, root_, 0, Keycode(keysym),
                                            XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);

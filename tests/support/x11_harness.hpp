@@ -118,6 +118,9 @@ class Client {
   void SendKeyDown(xcb_keysym_t keysym);
   // Turns a lock (CapsLock, NumLock) on or off by tapping its key when needed.
   void SetLock(xcb_keysym_t lockKeysym, bool on);
+  // Swaps the keys that produce two keysyms in the server's keyboard map, as
+  // xmodmap -e 'keycode A = b' -e 'keycode B = a' does.
+  void SwapKeys(xcb_keysym_t a, xcb_keysym_t b);
   // Grabs a key without modifiers on the root window, as another program would.
   bool GrabKey(xcb_keysym_t keysym);
   void Sync();
