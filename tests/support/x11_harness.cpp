@@ -234,8 +234,17 @@ std::optional<xcb_window_t> Client::FindWindow(const std::string& instance) {
     return std::nullopt;
   }
   const xcb_window_t* children = xcb_query_tree_children(tree.get());
-  for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-    const xcb_window_t window = children[i];
+  std::vector<xcb_window_t> windows(children,
+                                    children + xcb_query_tree_children_length(tree.get()));
+  // A window manager puts the top-level windows into frames of its own; it lists them here.
+  const std::string managed = Property(root_, Atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+  for (std::size_t at = 0; at + sizeof(xcb_window_t) <= managed.size();
+       at += sizeof(xcb_window_t)) {
+    xcb_window_t window = 0;
+    std::memcpy(&window, managed.data() + at, sizeof(window));
+    windows.push_back(window);
+  }
+  for (const xcb_window_t window : windows) {
     auto attributes = Own(xcb_get_window_attributes_reply(
         connection_, xcb_get_window_attributes(connection_, window), nullptr));
     if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) {
@@ -267,6 +276,28 @@ Geometry Client::WindowGeometry(xcb_window_t window) {
     return {};
   }
   return {reply->x, reply->y, reply->width, reply->height};
+}
+
+Geometry Client::FrameGeometry(xcb_window_t window) {
+  const Geometry client = WindowGeometry(window);
+  auto origin = Own(xcb_translate_coordinates_reply(
+      connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr));
+  if (!origin) {
+    return {};
+  }
+  std::array<std::uint32_t, 4> extents{};  // left, right, top, bottom
+  const std::string data = Property(window, Atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+  if (data.size() == sizeof(extents)) {
+    std::memcpy(extents.data(), data.data(), sizeof(extents));
+  }
+  const auto [left, right, top, bottom] = extents;
+  return {origin->dst_x - static_cast<int>(left), origin->dst_y - static_cast<int>(top),
+          client.width + static_cast<int>(left + right),
+          client.height + static_cast<int>(top + bottom)};
+}
+
+bool Client::HasWindowManager() {
+  return !Property(root_, Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW).empty();
 }
 
 std::vector<int> Client::IconWidths(xcb_window_t window) {

@@ -90,6 +90,11 @@ class Client {
                                             std::chrono::milliseconds timeout = 20s);
   std::string Title(xcb_window_t window);
   Geometry WindowGeometry(xcb_window_t window);
+  // The window with its window manager's frame (_NET_FRAME_EXTENTS), on the root window; the
+  // window alone where no window manager framed it.
+  Geometry FrameGeometry(xcb_window_t window);
+  // Whether a window manager runs (it has set _NET_SUPPORTING_WM_CHECK on the root window).
+  bool HasWindowManager();
   // Widths of the images in the window's _NET_WM_ICON, in the order given.
   std::vector<int> IconWidths(xcb_window_t window);
   // The window's pixels as 32-bit values, row by row.

@@ -17,6 +17,9 @@ inline const std::string kRunning = "F5刷新F6停止计时     耗时：";
 // An own Xvfb with the program started on it and its window found.
 class ProgramOnDisplay : public testing::Test {
  protected:
+  // On a screen of width x height pixels.
+  explicit ProgramOnDisplay(int width = 1600, int height = 1000) : xvfb(width, height) {}
+
   void SetUp() override;
   // Fails the test if the program's stderr holds a sanitizer's report.
   void TearDown() override;
