@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractNativeEventFilter>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
@@ -8,6 +7,7 @@
 #include <memory>
 
 #include "form.hpp"
+#include "hotkeys_qt.hpp"
 
 namespace platform {
 
@@ -37,8 +37,7 @@ class FormWidget final : public QWidget {
 struct TForm::Impl {
   std::unique_ptr<FormWidget> widget;
   // The form's global hot keys; released with the form.
-  std::unique_ptr<QAbstractNativeEventFilter> hotKeys;
-  bool hotKeysUnavailableReported = false;
+  std::unique_ptr<HotKeyBackend> hotKeys;
 };
 
 // A Qt font for a TFont.

@@ -5,8 +5,6 @@
 #include <QPalette>
 #include <QScreen>
 #include <QWindow>
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -15,6 +13,7 @@
 #include "form.hpp"
 #include "form_impl.hpp"
 #include "placement.hpp"
+#include "report.hpp"
 
 namespace platform {
 namespace {
@@ -104,8 +103,7 @@ bool FormWidget::nativeEvent(const QByteArray& eventType, void* message, qintptr
   // its connection.
   const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
   if (destroyed->window == internalWinId()) {
-    std::fprintf(stderr, "%s: the window was destroyed by another program\n",
-                 program_invocation_short_name);
+    Report("the window was destroyed by another program");
     QCoreApplication::exit(1);
   }
   return false;

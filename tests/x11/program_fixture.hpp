@@ -25,7 +25,7 @@ class ProgramOnDisplay : public testing::Test {
   void TearDown() override;
 
   // The environment the program runs with on this display.
-  std::map<std::string, std::string> Environment() const;
+  virtual std::map<std::string, std::string> Environment() const;
   // Starts the program, run by `wrapper` (e.g. valgrind and its options) if given, and waits
   // up to `timeout` for its window and its first frame.
   void Start(const std::vector<std::string>& wrapper = {},
