@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -14,11 +16,22 @@ class FormWidget final : public QWidget {
  public:
   explicit FormWidget(std::function<void()> onResize);
 
+  // Keeps all of the window's frame in the work area of its screen, now and once more when the
+  // window manager has told the frame's size.
+  void KeepInWorkArea();
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
  private:
+  void FitFrameIntoWorkArea();
+
   std::function<void()> onResize_;
+  bool keepInWorkArea_ = false;
+  // Fits the frame once Qt has read the window manager's frame extents.
+  QTimer fitTimer_;
+  std::uint32_t frameExtentsAtom_ = 0;
 };
 
 struct TForm::Impl {

@@ -1,17 +1,112 @@
+#include <xcb/xcb.h>
+
+#include <QtGui/qguiapplication_platform.h>
 #include <QApplication>
 #include <QPalette>
+#include <QScreen>
+#include <QWindow>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <utility>
 
 #include "form.hpp"
 #include "form_impl.hpp"
+#include "placement.hpp"
+#include "report.hpp"
 
 namespace platform {
+namespace {
 
-FormWidget::FormWidget(std::function<void()> onResize) : onResize_(std::move(onResize)) {}
+ScreenRect ToScreenRect(const QRect& rect) {
+  return {rect.left(), rect.top(), rect.width(), rect.height()};
+}
+
+// The atom of that name on Qt's X connection; 0 where Qt is not on X11.
+std::uint32_t X11Atom(const char* name) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || x11->connection() == nullptr) {
+    return 0;
+  }
+  xcb_connection_t* connection = x11->connection();
+  const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+      xcb_intern_atom_reply(
+          connection,
+          xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+          nullptr),
+      &std::free);
+  return reply != nullptr ? reply->atom : 0;
+}
+
+}  // namespace
+
+FormWidget::FormWidget(std::function<void()> onResize) : onResize_(std::move(onResize)) {
+  fitTimer_.setSingleShot(true);
+  fitTimer_.setInterval(0);
+  QObject::connect(&fitTimer_, &QTimer::timeout, this, [this] { FitFrameIntoWorkArea(); });
+}
 
 void FormWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   onResize_();
+}
+
+void FormWidget::KeepInWorkArea() {
+  keepInWorkArea_ = true;
+  frameExtentsAtom_ = X11Atom("_NET_FRAME_EXTENTS");
+  FitFrameIntoWorkArea();
+}
+
+void FormWidget::FitFrameIntoWorkArea() {
+  // Before the window exists, and with no window manager, the frame is the window itself.
+  const QWindow* window = windowHandle();
+  const QMargins margins = window != nullptr ? window->frameMargins() : QMargins();
+  const QRect frame = geometry().marginsAdded(margins);
+  const QScreen* screen = QGuiApplication::screenAt(frame.topLeft());
+  if (screen == nullptr) {
+    screen = QGuiApplication::primaryScreen();
+  }
+  if (screen == nullptr) {
+    return;
+  }
+  // On X11 Qt takes the available geometry from the window manager's _NET_WORKAREA.
+  const ScreenRect fitted =
+      FitIntoWorkArea(ToScreenRect(frame), ToScreenRect(screen->availableGeometry()));
+  if (fitted == ToScreenRect(frame)) {
+    return;
+  }
+  setGeometry(fitted.Left + margins.left(), fitted.Top + margins.top(),
+              fitted.Width - margins.left() - margins.right(),
+              fitted.Height - margins.top() - margins.bottom());
+}
+
+bool FormWidget::nativeEvent(const QByteArray& eventType, void* message, qintptr* /*result*/) {
+  if (eventType != "xcb_generic_event_t") {
+    return false;
+  }
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  const auto type = event->response_type & 0x7fU;
+  if (type == XCB_PROPERTY_NOTIFY && keepInWorkArea_ &&
+      static_cast<const xcb_property_notify_event_t*>(message)->atom == frameExtentsAtom_ &&
+      frameExtentsAtom_ != 0) {
+    // The window manager has framed the window. Qt reads the new extents after this filter:
+    // fit once it has.
+    keepInWorkArea_ = false;
+    fitTimer_.start();
+    return false;
+  }
+  if (type != XCB_DESTROY_NOTIFY) {
+    return false;
+  }
+  // Qt never destroys a window it still shows: another program did (xdotool windowclose, a
+  // window manager's kill). The program has nothing left to show and ends; the hot keys go with
+  // its connection.
+  const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
+  if (destroyed->window == internalWinId()) {
+    Report("the window was destroyed by another program");
+    QCoreApplication::exit(1);
+  }
+  return false;
 }
 
 QFont ToQFont(const TFont& font) {
@@ -81,6 +176,7 @@ void TForm::ApplyDescription(const FormDescription& description) {
   widget.resize(scale(description.ClientWidth), scale(description.ClientHeight));
   if (description.Position == TPosition::poDesigned) {
     widget.move(scale(description.Left), scale(description.Top));
+    impl_->widget->KeepInWorkArea();
   }
 }
 

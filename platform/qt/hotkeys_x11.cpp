@@ -4,7 +4,9 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "form.hpp"
@@ -20,6 +22,10 @@ constexpr xcb_keysym_t kKeysymF1 = 0xffbe;
 constexpr xcb_keysym_t kKeysymNumLock = 0xff7f;
 constexpr xcb_keysym_t kKeysymScrollLock = 0xff14;
 constexpr std::uint8_t kBadAccess = 10;
+// The kinds of XKB event that say the keyboard's map changed (the XKB protocol's numbers; its
+// xcb header does not compile as C++).
+constexpr std::uint8_t kXkbNewKeyboardNotify = 0;
+constexpr std::uint8_t kXkbMapNotify = 1;
 
 std::uint16_t ToX11Modifiers(std::uint32_t modifiers) {
   std::uint16_t mask = 0;
@@ -38,7 +44,18 @@ std::uint16_t ToX11Modifiers(std::uint32_t modifiers) {
   return mask;
 }
 
-// Global hot keys as passive key grabs on every root window of the display.
+// The key that produces a keysym on the keyboard as it is mapped now; nothing if none does.
+std::optional<xcb_keycode_t> KeycodeOf(xcb_key_symbols_t* symbols, xcb_keysym_t keysym) {
+  std::unique_ptr<xcb_keycode_t, decltype(&std::free)> keycodes(
+      xcb_key_symbols_get_keycode(symbols, keysym), &std::free);
+  if (keycodes == nullptr || *keycodes == XCB_NO_SYMBOL) {
+    return std::nullopt;
+  }
+  return keycodes.get()[0];
+}
+
+// Global hot keys as passive key grabs on every root window of the display. A grab is made on
+// the key's keycode, so it follows the key whenever the keyboard's map changes.
 class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend {
  public:
   X11HotKeys(TForm& form, xcb_connection_t* connection)
@@ -47,7 +64,19 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
          xcb_screen_next(&it)) {
       roots_.push_back(it.data->root);
     }
-    ReadLockMasks();
+    // Qt has the XKB extension on this connection: xmodmap's changes arrive as core
+    // MappingNotify and XkbMapNotify, a new layout (setxkbmap) as XkbNewKeyboardNotify only.
+    constexpr std::string_view kXkb = "XKEYBOARD";
+    std::unique_ptr<xcb_query_extension_reply_t, decltype(&std::free)> xkb(
+        xcb_query_extension_reply(
+            connection,
+            xcb_query_extension(connection, static_cast<std::uint16_t>(kXkb.size()), kXkb.data()),
+            nullptr),
+        &std::free);
+    if (xkb != nullptr && xkb->present != 0) {
+      xkbFirstEvent_ = xkb->first_event;
+    }
+    locks_ = ReadLockMasks();
     QCoreApplication::instance()->installNativeEventFilter(this);
   }
 
@@ -59,7 +88,9 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
       QCoreApplication::instance()->removeNativeEventFilter(this);
     }
     for (const Grab& grab : grabs_) {
-      Ungrab(grab);
+      if (grab.held) {
+        Ungrab(grab, locks_);
+      }
     }
     xcb_flush(connection_);
     xcb_key_symbols_free(symbols_);
@@ -70,23 +101,15 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
       Report("cannot register a hot key for virtual key " + std::to_string(virtualKey));
       return false;
     }
-    const xcb_keysym_t keysym = kKeysymF1 + (virtualKey - VK_F1);
-    std::unique_ptr<xcb_keycode_t, decltype(&std::free)> keycodes(
-        xcb_key_symbols_get_keycode(symbols_, keysym), &std::free);
-    if (keycodes == nullptr || *keycodes == XCB_NO_SYMBOL) {
-      Report(HotKeyName(modifiers, virtualKey) + " is not on this keyboard");
-      return false;
-    }
-    const Grab grab{id, modifiers, virtualKey, keycodes.get()[0], ToX11Modifiers(modifiers)};
-    const std::uint8_t refusal = TryGrab(grab);
-    if (refusal == kBadAccess) {
-      Report(HotKeyName(modifiers, virtualKey) +
-             " is already taken by another program; it will not reach this window");
-      return false;
-    }
-    if (refusal != 0) {
-      Report("the X server refused to grab " + HotKeyName(modifiers, virtualKey) + " (X error " +
-             std::to_string(refusal) + ")");
+    Grab grab{};
+    grab.id = id;
+    grab.modifiers = modifiers;
+    grab.virtualKey = virtualKey;
+    grab.keysym = kKeysymF1 + (virtualKey - VK_F1);
+    grab.x11Modifiers = ToX11Modifiers(modifiers);
+    const std::string failure = GrabOnItsKey(grab);
+    if (!failure.empty()) {
+      Report(failure);
       return false;
     }
     grabs_.push_back(grab);
@@ -98,13 +121,18 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
       return false;
     }
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7fU) != XCB_KEY_PRESS) {
+    const auto type = static_cast<std::uint8_t>(event->response_type & 0x7fU);
+    if (IsKeymapChange(type, message)) {
+      FollowKeymap();
+      return false;
+    }
+    if (type != XCB_KEY_PRESS) {
       return false;
     }
     const auto* press = static_cast<const xcb_key_press_event_t*>(message);
     const auto modifiers = static_cast<std::uint16_t>(press->state & kModifierMask & ~locks_);
     for (const Grab& grab : grabs_) {
-      if (grab.keycode == press->detail && grab.x11Modifiers == modifiers) {
+      if (grab.held && grab.keycode == press->detail && grab.x11Modifiers == modifiers) {
         TMessage hotKey{WM_HOTKEY, static_cast<std::uintptr_t>(grab.id),
                         static_cast<std::intptr_t>((grab.virtualKey << 16U) | grab.modifiers), 0};
         form_.Dispatch(hotKey);
@@ -119,18 +147,77 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
     int id;
     std::uint32_t modifiers;
     std::uint32_t virtualKey;
-    xcb_keycode_t keycode;
+    xcb_keysym_t keysym;
+    xcb_keycode_t keycode;  // where the grab is while held
     std::uint16_t x11Modifiers;
+    bool held;
   };
 
   static constexpr std::uint16_t kModifierMask = 0xff;
 
+  bool IsKeymapChange(std::uint8_t type, const void* message) const {
+    if (type == XCB_MAPPING_NOTIFY) {
+      return static_cast<const xcb_mapping_notify_event_t*>(message)->request !=
+             XCB_MAPPING_POINTER;
+    }
+    if (xkbFirstEvent_ == 0 || type != xkbFirstEvent_) {
+      return false;
+    }
+    // Every XKB event has its kind in the second byte.
+    const std::uint8_t kind = static_cast<const xcb_generic_event_t*>(message)->pad0;
+    return kind == kXkbNewKeyboardNotify || kind == kXkbMapNotify;
+  }
+
+  // Moves every grab to the key that now produces its keysym, under the lock modifiers as they
+  // are now mapped. A key that is no longer on the keyboard, or whose new keycode another
+  // program holds, is reported once and taken again when a later change brings it back.
+  void FollowKeymap() {
+    xcb_key_symbols_free(symbols_);
+    symbols_ = xcb_key_symbols_alloc(connection_);
+    const std::uint16_t oldLocks = locks_;
+    locks_ = ReadLockMasks();
+    for (Grab& grab : grabs_) {
+      if (grab.held && grab.keycode == KeycodeOf(symbols_, grab.keysym) && locks_ == oldLocks) {
+        continue;
+      }
+      const bool wasHeld = grab.held;
+      if (wasHeld) {
+        Ungrab(grab, oldLocks);
+      }
+      const std::string failure = GrabOnItsKey(grab);
+      if (!failure.empty() && wasHeld) {
+        Report(failure);
+      }
+    }
+    xcb_flush(connection_);
+  }
+
+  // Grabs the key that now produces grab's keysym; the line that says why not if it cannot.
+  std::string GrabOnItsKey(Grab& grab) {
+    const std::string name = HotKeyName(grab.modifiers, grab.virtualKey);
+    const std::optional<xcb_keycode_t> keycode = KeycodeOf(symbols_, grab.keysym);
+    grab.held = false;
+    if (!keycode.has_value()) {
+      return name + " is not on this keyboard";
+    }
+    grab.keycode = *keycode;
+    const std::uint8_t refusal = TryGrab(grab);
+    if (refusal == kBadAccess) {
+      return name + " is already taken by another program; it will not reach this window";
+    }
+    if (refusal != 0) {
+      return "the X server refused to grab " + name + " (X error " + std::to_string(refusal) + ")";
+    }
+    grab.held = true;
+    return {};
+  }
+
   // Every combination of the lock modifiers that are on a modifier bit of their own.
-  std::vector<std::uint16_t> LockCombinations() const {
+  static std::vector<std::uint16_t> LockCombinations(std::uint16_t locks) {
     std::vector<std::uint16_t> masks;
     for (std::uint16_t bit = 1; bit != 0 && bit <= kModifierMask;
          bit = static_cast<std::uint16_t>(bit << 1U)) {
-      if ((locks_ & bit) != 0) {
+      if ((locks & bit) != 0) {
         masks.push_back(bit);
       }
     }
@@ -150,7 +237,7 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
   std::uint8_t TryGrab(const Grab& grab) {
     std::vector<xcb_void_cookie_t> cookies;
     for (const xcb_window_t root : roots_) {
-      for (const std::uint16_t locks : LockCombinations()) {
+      for (const std::uint16_t locks : LockCombinations(locks_)) {
         cookies.push_back(xcb_grab_key_checked(
             connection_, 0, root, static_cast<std::uint16_t>(grab.x11Modifiers | locks),
             grab.keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
@@ -166,15 +253,15 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
     }
     if (refusal != 0) {
       // Leave nothing of a half-done grab behind.
-      Ungrab(grab);
+      Ungrab(grab, locks_);
       xcb_flush(connection_);
     }
     return refusal;
   }
 
-  void Ungrab(const Grab& grab) {
+  void Ungrab(const Grab& grab, std::uint16_t lockMasks) {
     for (const xcb_window_t root : roots_) {
-      for (const std::uint16_t locks : LockCombinations()) {
+      for (const std::uint16_t locks : LockCombinations(lockMasks)) {
         xcb_ungrab_key(connection_, grab.keycode, root,
                        static_cast<std::uint16_t>(grab.x11Modifiers | locks));
       }
@@ -182,13 +269,13 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
   }
 
   // Which modifier bits CapsLock, NumLock and ScrollLock are on, from the server's map.
-  void ReadLockMasks() {
-    locks_ = XCB_MOD_MASK_LOCK;
+  std::uint16_t ReadLockMasks() const {
+    std::uint16_t locks = XCB_MOD_MASK_LOCK;
     std::unique_ptr<xcb_get_modifier_mapping_reply_t, decltype(&std::free)> map(
         xcb_get_modifier_mapping_reply(connection_, xcb_get_modifier_mapping(connection_), nullptr),
         &std::free);
     if (map == nullptr) {
-      return;
+      return locks;
     }
     const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(map.get());
     const int perModifier = map->keycodes_per_modifier;
@@ -200,10 +287,11 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
         }
         const xcb_keysym_t sym = xcb_key_symbols_get_keysym(symbols_, code, 0);
         if (sym == kKeysymNumLock || sym == kKeysymScrollLock) {
-          locks_ = static_cast<std::uint16_t>(locks_ | (1U << static_cast<unsigned>(modifier)));
+          locks = static_cast<std::uint16_t>(locks | (1U << static_cast<unsigned>(modifier)));
         }
       }
     }
+    return locks;
   }
 
   TForm& form_;
@@ -211,6 +299,7 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
   xcb_key_symbols_t* symbols_;
   std::vector<xcb_window_t> roots_;
   std::uint16_t locks_ = 0;
+  std::uint8_t xkbFirstEvent_ = 0;
   std::vector<Grab> grabs_;
 };
 

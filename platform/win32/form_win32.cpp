@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "form.hpp"
+#include "placement.hpp"
 #include "utf16.hpp"
 // Last: it brings in <windows.h>.
 #include "form_impl.hpp"
@@ -37,6 +38,18 @@ RECT FrameForClient(int width, int height, UINT dpi) {
     AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
   }
   return frame;
+}
+
+// The work area (the monitor less the taskbar and docked bars) of the monitor at point, or of
+// the primary monitor when none is there.
+ScreenRect WorkAreaAt(POINT point) {
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  if (GetMonitorInfoW(MonitorFromPoint(point, MONITOR_DEFAULTTOPRIMARY), &info) == 0) {
+    return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  }
+  const RECT& work = info.rcWork;
+  return {work.left, work.top, work.right - work.left, work.bottom - work.top};
 }
 
 int SystemColorIndex(TColor color) {
@@ -231,8 +244,18 @@ void TForm::ApplyDescription(const FormDescription& description) {
   };
   const RECT frame =
       FrameForClient(scale(description.ClientWidth), scale(description.ClientHeight), impl.dpi);
-  SetWindowPos(impl.window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  if (description.Position != TPosition::poDesigned) {
+    SetWindowPos(impl.window, nullptr, 0, 0, width, height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return;
+  }
+  // All of the frame stays in the work area of the monitor the designed position is on.
+  const ScreenRect placed = FitIntoWorkArea({description.Left, description.Top, width, height},
+                                            WorkAreaAt(POINT{description.Left, description.Top}));
+  SetWindowPos(impl.window, nullptr, placed.Left, placed.Top, placed.Width, placed.Height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TForm::Show() {

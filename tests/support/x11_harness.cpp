@@ -234,8 +234,17 @@ std::optional<xcb_window_t> Client::FindWindow(const std::string& instance) {
     return std::nullopt;
   }
   const xcb_window_t* children = xcb_query_tree_children(tree.get());
-  for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-    const xcb_window_t window = children[i];
+  std::vector<xcb_window_t> windows(children,
+                                    children + xcb_query_tree_children_length(tree.get()));
+  // A window manager puts the top-level windows into frames of its own; it lists them here.
+  const std::string managed = Property(root_, Atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+  for (std::size_t at = 0; at + sizeof(xcb_window_t) <= managed.size();
+       at += sizeof(xcb_window_t)) {
+    xcb_window_t window = 0;
+    std::memcpy(&window, managed.data() + at, sizeof(window));
+    windows.push_back(window);
+  }
+  for (const xcb_window_t window : windows) {
     auto attributes = Own(xcb_get_window_attributes_reply(
         connection_, xcb_get_window_attributes(connection_, window), nullptr));
     if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) {
@@ -267,6 +276,28 @@ Geometry Client::WindowGeometry(xcb_window_t window) {
     return {};
   }
   return {reply->x, reply->y, reply->width, reply->height};
+}
+
+Geometry Client::FrameGeometry(xcb_window_t window) {
+  const Geometry client = WindowGeometry(window);
+  auto origin = Own(xcb_translate_coordinates_reply(
+      connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr));
+  if (!origin) {
+    return {};
+  }
+  std::array<std::uint32_t, 4> extents{};  // left, right, top, bottom
+  const std::string data = Property(window, Atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+  if (data.size() == sizeof(extents)) {
+    std::memcpy(extents.data(), data.data(), sizeof(extents));
+  }
+  const auto [left, right, top, bottom] = extents;
+  return {origin->dst_x - static_cast<int>(left), origin->dst_y - static_cast<int>(top),
+          client.width + static_cast<int>(left + right),
+          client.height + static_cast<int>(top + bottom)};
+}
+
+bool Client::HasWindowManager() {
+  return !Property(root_, Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW).empty();
 }
 
 std::vector<int> Client::IconWidths(xcb_window_t window) {
@@ -468,6 +499,25 @@ void Client::SetLock(xcb_keysym_t lockKeysym, bool on) {
   if (bit != 0 && pointer && ((pointer->mask & bit) != 0) != on) {
     Tap(lockKeysym);
   }
+}
+
+void Client::SwapKeys(xcb_keysym_t a, xcb_keysym_t b) {
+  const xcb_keycode_t keyA = Keycode(a);
+  const xcb_keycode_t keyB = Keycode(b);
+  auto map = Own(xcb_get_keyboard_mapping_reply(
+      connection_, xcb_get_keyboard_mapping(connection_, keyA, 1), nullptr));
+  if (!map) {
+    throw std::runtime_error("cannot read the keyboard map");
+  }
+  const std::uint8_t perKeycode = map->keysyms_per_keycode;
+  for (const auto& [keycode, keysym] : {std::pair{keyA, b}, std::pair{keyB, a}}) {
+    std::vector<xcb_keysym_t> keysyms(perKeycode, XCB_NO_SYMBOL);
+    keysyms[0] = keysym;
+    xcb_change_keyboard_mapping(connection_, 1, keycode, perKeycode, keysyms.data());
+  }
+  Sync();
+  xcb_key_symbols_free(symbols_);
+  symbols_ = xcb_key_symbols_alloc(connection_);
 }
 
 bool Client::GrabKey(xcb_keysym_t keysym) {

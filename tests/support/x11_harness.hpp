@@ -90,6 +90,11 @@ class Client {
                                             std::chrono::milliseconds timeout = 20s);
   std::string Title(xcb_window_t window);
   Geometry WindowGeometry(xcb_window_t window);
+  // The window with its window manager's frame (_NET_FRAME_EXTENTS), on the root window; the
+  // window alone where no window manager framed it.
+  Geometry FrameGeometry(xcb_window_t window);
+  // Whether a window manager runs (it has set _NET_SUPPORTING_WM_CHECK on the root window).
+  bool HasWindowManager();
   // Widths of the images in the window's _NET_WM_ICON, in the order given.
   std::vector<int> IconWidths(xcb_window_t window);
   // The window's pixels as 32-bit values, row by row.
@@ -118,6 +123,9 @@ class Client {
   void SendKeyDown(xcb_keysym_t keysym);
   // Turns a lock (CapsLock, NumLock) on or off by tapping its key when needed.
   void SetLock(xcb_keysym_t lockKeysym, bool on);
+  // Swaps the keys that produce two keysyms in the server's keyboard map, as
+  // xmodmap -e 'keycode A = b' -e 'keycode B = a' does.
+  void SwapKeys(xcb_keysym_t a, xcb_keysym_t b);
   // Grabs a key without modifiers on the root window, as another program would.
   bool GrabKey(xcb_keysym_t keysym);
   void Sync();

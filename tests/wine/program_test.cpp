@@ -31,11 +31,29 @@ struct ChildWindow {
 };
 
 // What the window probe tells about a top-level window, read from inside Wine.
+struct ScreenBox {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+
+  bool Contains(const ScreenBox& inner) const {
+    return inner.left >= left && inner.top >= top && inner.left + inner.width <= left + width &&
+           inner.top + inner.height <= top + height;
+  }
+  std::string Text() const {
+    return std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(left) + "+" +
+           std::to_string(top);
+  }
+};
+
 struct Probe {
   bool found = false;
   std::string title;
   int clientWidth = 0;
   int clientHeight = 0;
+  ScreenBox window;
+  ScreenBox workArea;
   std::vector<ChildWindow> children;
   std::string foreground;
 
@@ -64,6 +82,11 @@ Probe ParseProbe(const std::string& report) {
       probe.title = line.substr(kind.size() + 1);
     } else if (kind == "client") {
       fields >> probe.clientWidth >> probe.clientHeight;
+    } else if (kind == "window") {
+      fields >> probe.window.left >> probe.window.top >> probe.window.width >> probe.window.height;
+    } else if (kind == "workarea") {
+      fields >> probe.workArea.left >> probe.workArea.top >> probe.workArea.width >>
+          probe.workArea.height;
     } else if (kind == "child") {
       ChildWindow child{};
       fields >> child.className >> child.left >> child.top >> child.width >> child.height;
@@ -79,6 +102,9 @@ Probe ParseProbe(const std::string& report) {
 // An own Xvfb and the build tree's Wine prefix, with every Wine program ended afterwards.
 class WineDesktop : public testing::Test {
  protected:
+  // On a screen of width x height pixels.
+  explicit WineDesktop(int width = 1600, int height = 1000) : xvfb(width, height) {}
+
   void SetUp() override { client = std::make_unique<x11test::Client>(xvfb.Display()); }
 
   void TearDown() override {
@@ -129,7 +155,7 @@ class WineDesktop : public testing::Test {
 
   std::string Title() const { return client->Title(*window); }
 
-  x11test::Xvfb xvfb{1600, 1000};
+  x11test::Xvfb xvfb;
   std::unique_ptr<x11test::Client> client;
   std::unique_ptr<x11test::Process> program;
   std::vector<std::unique_ptr<x11test::Process>> helpers;
@@ -206,5 +232,78 @@ TEST_F(WineDesktop, F5TakenByAnotherProgramIsReportedOnceAndTheProgramKeepsRunni
   EXPECT_EQ(errors.find(report), errors.rfind(report)) << errors;
   EXPECT_EQ(ProbeWindow("SixteenForm").children.size(), 16U);
 }
+
+}  // namespace
+
+namespace {
+
+struct WineScreenCase {
+  int width;
+  int height;
+  int dpi;
+
+  friend void PrintTo(const WineScreenCase& c, std::ostream* os) {
+    *os << c.width << "x" << c.height << " at " << c.dpi << " dpi";
+  }
+};
+
+// The program on a screen of a given size and resolution.
+class WineScreen : public WineDesktop, public testing::WithParamInterface<WineScreenCase> {
+ protected:
+  WineScreen() : WineDesktop(GetParam().width, GetParam().height) {}
+
+  void SetUp() override {
+    WineDesktop::SetUp();
+    SetLogPixels({"add", kDesktopKey, "/v", "LogPixels", "/t", "REG_DWORD", "/d",
+                  std::to_string(GetParam().dpi), "/f"});
+  }
+
+  void TearDown() override {
+    // The prefix is shared with the other tests: leave it at the default resolution.
+    SetLogPixels({"delete", kDesktopKey, "/v", "LogPixels", "/f"});
+    WineDesktop::TearDown();
+  }
+
+  // As Windows scales: rounded to the nearest pixel.
+  int Scaled(int designed) const { return ((designed * GetParam().dpi) + 48) / 96; }
+
+ private:
+  static constexpr const char* kDesktopKey = "HKCU\\Control Panel\\Desktop";
+
+  void SetLogPixels(const std::vector<std::string>& arguments) {
+    std::vector<std::string> command{"reg"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    ASSERT_TRUE(Wine(command).Wait(60s).has_value());
+  }
+};
+
+TEST_P(WineScreen, WholeFrameIsInTheWorkAreaAndTheDesignedSizeKeptWhereItFits) {
+  StartProgram();
+  const Probe probe = ProbeWindow("SixteenForm");
+  ASSERT_TRUE(probe.found);
+  EXPECT_TRUE(probe.workArea.Contains(probe.window))
+      << "window " << probe.window.Text() << ", work area " << probe.workArea.Text();
+  const int sides = probe.window.width - probe.clientWidth;
+  const int bars = probe.window.height - probe.clientHeight;
+  // Made smaller only as far as the work area demands.
+  EXPECT_EQ(probe.clientWidth, std::min(Scaled(1059), probe.workArea.width - sides));
+  EXPECT_EQ(probe.clientHeight, std::min(Scaled(744), probe.workArea.height - bars));
+  if (probe.workArea.Contains({380, 62, Scaled(1059) + sides, Scaled(744) + bars})) {
+    EXPECT_EQ(probe.window.left, 380);
+    EXPECT_EQ(probe.window.top, 62);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WineScreen,
+                         testing::Values(WineScreenCase{1366, 768, 96},
+                                         WineScreenCase{1024, 768, 96},
+                                         WineScreenCase{800, 600, 96},
+                                         WineScreenCase{1920, 1080, 144},
+                                         WineScreenCase{1600, 1000, 96}),
+                         [](const testing::TestParamInfo<WineScreenCase>& info) {
+                           return std::to_string(info.param.width) + "x" +
+                                  std::to_string(info.param.height) + "_" +
+                                  std::to_string(info.param.dpi) + "dpi";
+                         });
 
 }  // namespace

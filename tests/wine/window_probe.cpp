@@ -1,6 +1,8 @@
 // Describes the top-level window of a window class on stderr, one line per fact:
 //   title <text>
 //   client <width> <height>
+//   window <left> <top> <width> <height>         (the frame, on the screen)
+//   workarea <left> <top> <width> <height>       (of the window's monitor)
 //   child <class> <left> <top> <width> <height> <text>
 //   foreground <class of the window that has the focus>
 // Exits with 1 when no window of the class exists.
@@ -57,6 +59,16 @@ int wmain(int argc, wchar_t** argv) {
   GetClientRect(window, &client);
   std::fprintf(stderr, "title %s\n", Text(window).c_str());
   std::fprintf(stderr, "client %ld %ld\n", client.right, client.bottom);
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  std::fprintf(stderr, "window %ld %ld %ld %ld\n", frame.left, frame.top, frame.right - frame.left,
+               frame.bottom - frame.top);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT& work = monitor.rcWork;
+  std::fprintf(stderr, "workarea %ld %ld %ld %ld\n", work.left, work.top, work.right - work.left,
+               work.bottom - work.top);
   EnumChildWindows(window, DescribeChild, reinterpret_cast<LPARAM>(window));
   std::fprintf(stderr, "foreground %s\n", ClassName(GetForegroundWindow()).c_str());
   return 0;

@@ -132,6 +132,42 @@ INSTANTIATE_TEST_SUITE_P(NumLock, OtherKeys, testing::Values(false, true),
                            return info.param ? "On" : "Off";
                          });
 
+TEST_F(HotKeys, F5FollowsItsKeyWhenTheKeymapChanges) {
+  // As xmodmap -e 'keycode 71 = F1' -e 'keycode 67 = F5' does on a usual keyboard.
+  client->SwapKeys(x11test::kF5, x11test::kF1);
+  // The program has handled the change once it answers a ping sent after it.
+  ASSERT_TRUE(client->Ping(*window));
+  const auto before = Board();
+  // F1 is now on F5's old key: it reaches the focused client and deals nothing.
+  client->Tap(x11test::kF1);
+  ASSERT_TRUE(WaitUntil([&] { return !client->ReceivedKeys().empty(); }, 5s));
+  ASSERT_TRUE(client->Ping(*window));
+  EXPECT_EQ(Title(), kTitle);
+  EXPECT_EQ(Board(), before);
+  // F5, on F1's old key, deals and starts the clock, and the focused client never sees it.
+  client->Tap(x11test::kF5);
+  ASSERT_TRUE(TitleStartsWith(kRunning)) << Title();
+  EXPECT_NE(Board(), before);
+  client->Tap(x11test::kF6);
+  ASSERT_TRUE(client->Ping(*window));
+  EXPECT_EQ(client->ReceivedKeys(), std::vector<xcb_keysym_t>{x11test::kF1});
+}
+
+TEST_F(HotKeys, F5MovedOntoAKeyAnotherProgramHoldsIsReportedInOneLine) {
+  x11test::Client other(xvfb.Display());
+  ASSERT_TRUE(other.GrabKey(x11test::kF1));
+  client->SwapKeys(x11test::kF5, x11test::kF1);
+  ASSERT_TRUE(client->Ping(*window));
+  EXPECT_EQ(program->Stderr(),
+            "sixteen: F5 is already taken by another program; it will not reach this window\n");
+  // F6 stays the program's.
+  client->Tap(x11test::kF6);
+  client->Tap(x11test::kF4);
+  ASSERT_TRUE(WaitUntil([&] { return !client->ReceivedKeys().empty(); }, 5s));
+  EXPECT_EQ(client->ReceivedKeys(), std::vector<xcb_keysym_t>{x11test::kF4});
+  EXPECT_TRUE(program->Running());
+}
+
 // Another client grabbed F5 before the program started.
 class TakenHotKey : public ProgramOnDisplay {};
 

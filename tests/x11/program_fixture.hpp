@@ -21,6 +21,9 @@ class ProgramOnDisplay : public testing::Test {
   static std::string ElapsedIn(const std::string& title);
 
  protected:
+  // On a screen of width x height pixels.
+  explicit ProgramOnDisplay(int width = 1600, int height = 1000) : xvfb(width, height) {}
+
   void SetUp() override;
   // Fails the test if the program's stderr holds a sanitizer's report.
   void TearDown() override;

@@ -14,6 +14,7 @@ namespace {
 using namespace std::chrono_literals;
 
 using Program = ProgramOnDisplay;
+using x11test::WaitUntil;
 
 TEST_F(Program, OpensItsWindowWithTheDesignedClientArea) {
   Start();
@@ -56,6 +57,25 @@ INSTANTIATE_TEST_SUITE_P(Signals, ProgramSignalled, testing::Values(SIGTERM, SIG
                          [](const testing::TestParamInfo<int>& info) {
                            return std::string(sigabbrev_np(info.param));
                          });
+
+TEST_F(Program, WindowDestroyedByAnotherProgramEndsWithOneLineAndStatusOne) {
+  Start();
+  client->Tap(x11test::kF5);
+  ASSERT_TRUE(TitleStartsWith(kRunning)) << Title();
+  // As xdotool windowclose does: destroyed, not asked to close.
+  xcb_destroy_window(client->Connection(), *window);
+  client->Sync();
+  const auto status = program->Wait(10s);
+  ASSERT_TRUE(status.has_value()) << "still running 10 s after its window was destroyed";
+  ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+  EXPECT_EQ(WEXITSTATUS(*status), 1);
+  EXPECT_EQ(program->Stderr(), "sixteen: the window was destroyed by another program\n");
+  // The hot keys went with the program: F5 reaches the focused client again.
+  client->CreateFocusWindow();
+  client->Tap(x11test::kF5);
+  ASSERT_TRUE(WaitUntil([&] { return !client->ReceivedKeys().empty(); }, 5s));
+  EXPECT_EQ(client->ReceivedKeys(), std::vector<xcb_keysym_t>{x11test::kF5});
+}
 
 TEST_F(Program, LosingTheDisplayEndsWithOneLineAndNoCoreDump) {
   Start();
