@@ -24,8 +24,13 @@ void TApplication::Run() {
   }
   mainForm_->Native().endsMessageLoop = true;
   mainForm_->Show();
+  const TForm::Impl& form = mainForm_->Native();
   MSG message{};
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    // Tab and Shift+Tab move the focus between the form's buttons, as in a dialog box.
+    if (form.window != nullptr && IsDialogMessageW(form.window, &message) != FALSE) {
+      continue;
+    }
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

@@ -23,6 +23,8 @@ struct TForm::Impl {
   TColor color = TColor::clBtnFace;
   // Set on the main form: its destruction ends the message loop.
   bool endsMessageLoop = false;
+  // The button that had the focus when the form was last deactivated.
+  HWND focus = nullptr;
   std::function<void()> onResize;
   std::function<void(TMessage&)> dispatch;
 };

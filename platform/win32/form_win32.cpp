@@ -67,6 +67,25 @@ void ApplyDpiChange(HWND window, TForm::Impl& impl, UINT dpi, const RECT& sugges
                suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// As a dialog box does, the form hands its focus on to a button: the one that had it when the
+// form was deactivated, else the first; Tab then moves on from there.
+void RememberFocus(HWND window, TForm::Impl& impl) {
+  HWND focused = GetFocus();
+  if (focused != nullptr && IsChild(window, focused) != FALSE) {
+    impl.focus = focused;
+  }
+}
+
+void RestoreFocus(HWND window, const TForm::Impl& impl) {
+  HWND next = impl.focus;
+  if (next == nullptr || IsChild(window, next) == FALSE) {
+    next = GetNextDlgTabItem(window, nullptr, FALSE);
+  }
+  if (next != nullptr) {
+    SetFocus(next);
+  }
+}
+
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
@@ -87,6 +106,14 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       impl->dispatch(hotKey);
       return hotKey.Result;
     }
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        RememberFocus(window, *impl);
+      }
+      break;
+    case WM_SETFOCUS:
+      RestoreFocus(window, *impl);
+      return 0;
     case WM_DPICHANGED:
       ApplyDpiChange(window, *impl, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;

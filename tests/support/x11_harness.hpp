@@ -143,6 +143,9 @@ class Client {
 };
 
 // Keysyms used by the tests.
+inline constexpr xcb_keysym_t kTab = 0xff09;
+inline constexpr xcb_keysym_t kReturn = 0xff0d;
+inline constexpr xcb_keysym_t kSpace = 0x20;
 inline constexpr xcb_keysym_t kF1 = 0xffbe;
 inline constexpr xcb_keysym_t kF4 = 0xffc1;
 inline constexpr xcb_keysym_t kF5 = 0xffc2;

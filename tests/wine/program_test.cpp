@@ -38,6 +38,7 @@ struct Probe {
   int clientHeight = 0;
   std::vector<ChildWindow> children;
   std::string foreground;
+  int focus = -1;
 
   std::vector<std::string> Captions() const {
     std::vector<std::string> captions;
@@ -71,6 +72,8 @@ Probe ParseProbe(const std::string& report) {
       probe.children.push_back(child);
     } else if (kind == "foreground") {
       fields >> probe.foreground;
+    } else if (kind == "focus") {
+      fields >> probe.focus;
     }
   }
   return probe;
@@ -187,6 +190,33 @@ TEST_F(WineDesktop, HotKeysReachTheProgramWhileNotepadHasTheFocus) {
   const Probe editor = ProbeWindow("Notepad");
   ASSERT_FALSE(editor.children.empty());
   EXPECT_EQ(editor.children.front().text, "");
+}
+
+TEST_F(WineDesktop, TabAndShiftTabMoveTheFocusBetweenTheButtonsAndEnterOrSpaceChangeNothing) {
+  StartProgram();
+  Focus(*window);
+  ASSERT_TRUE(WaitUntil([&] { return ProbeWindow("SixteenForm").focus >= 0; }, 30s))
+      << "no button has the focus";
+  const Probe start = ProbeWindow("SixteenForm");
+  // From the last button Tab wraps around to the first.
+  const int next = (start.focus + 1) % 16;
+  client->Tap(x11test::kTab);
+  ASSERT_TRUE(WaitUntil([&] { return ProbeWindow("SixteenForm").focus == next; }, 10s))
+      << "focus stays on button " << ProbeWindow("SixteenForm").focus;
+  client->Tap(x11test::kTab, {x11test::kShiftL});
+  ASSERT_TRUE(WaitUntil([&] { return ProbeWindow("SixteenForm").focus == start.focus; }, 10s))
+      << "focus on button " << ProbeWindow("SixteenForm").focus;
+
+  // Input is handled in order: once the Tab after them has moved the focus, Enter and Space
+  // have been handled too.
+  client->Tap(x11test::kReturn);
+  client->Tap(x11test::kSpace);
+  client->Tap(x11test::kTab);
+  ASSERT_TRUE(WaitUntil([&] { return ProbeWindow("SixteenForm").focus == next; }, 10s));
+  const Probe after = ProbeWindow("SixteenForm");
+  EXPECT_TRUE(program->Running());
+  EXPECT_EQ(after.title, kTitle);
+  EXPECT_EQ(after.Captions(), start.Captions());
 }
 
 TEST_F(WineDesktop, F5TakenByAnotherProgramIsReportedOnceAndTheProgramKeepsRunning) {

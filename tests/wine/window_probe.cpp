@@ -3,6 +3,7 @@
 //   client <width> <height>
 //   child <class> <left> <top> <width> <height> <text>
 //   foreground <class of the window that has the focus>
+//   focus <place among the children of the one with the keyboard focus, -1 for none>
 // Exits with 1 when no window of the class exists.
 #include <cstdio>
 #include <string>
@@ -32,10 +33,22 @@ std::string ClassName(HWND window) {
   return Utf8(name);
 }
 
-BOOL CALLBACK DescribeChild(HWND child, LPARAM parent) {
+struct Children {
+  HWND parent;
+  HWND focus;
+  int count = 0;
+  int focusAt = -1;
+};
+
+BOOL CALLBACK DescribeChild(HWND child, LPARAM children) {
+  auto& seen = *reinterpret_cast<Children*>(children);
+  if (child == seen.focus) {
+    seen.focusAt = seen.count;
+  }
+  ++seen.count;
   RECT rect{};
   GetWindowRect(child, &rect);
-  MapWindowPoints(HWND_DESKTOP, reinterpret_cast<HWND>(parent), reinterpret_cast<POINT*>(&rect), 2);
+  MapWindowPoints(HWND_DESKTOP, seen.parent, reinterpret_cast<POINT*>(&rect), 2);
   std::fprintf(stderr, "child %s %ld %ld %ld %ld %s\n", ClassName(child).c_str(), rect.left,
                rect.top, rect.right - rect.left, rect.bottom - rect.top, Text(child).c_str());
   return TRUE;
@@ -57,7 +70,13 @@ int wmain(int argc, wchar_t** argv) {
   GetClientRect(window, &client);
   std::fprintf(stderr, "title %s\n", Text(window).c_str());
   std::fprintf(stderr, "client %ld %ld\n", client.right, client.bottom);
-  EnumChildWindows(window, DescribeChild, reinterpret_cast<LPARAM>(window));
+  // The focus is the window's thread's, which only that thread's state tells.
+  GUITHREADINFO thread{};
+  thread.cbSize = sizeof(thread);
+  GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread);
+  Children children{window, thread.hwndFocus};
+  EnumChildWindows(window, DescribeChild, reinterpret_cast<LPARAM>(&children));
   std::fprintf(stderr, "foreground %s\n", ClassName(GetForegroundWindow()).c_str());
+  std::fprintf(stderr, "focus %d\n", children.focusAt);
   return 0;
 }
