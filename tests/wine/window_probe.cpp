@@ -4,7 +4,10 @@
 //   child <class> <left> <top> <width> <height> <text>
 //   foreground <class of the window that has the focus>
 //   focus <place among the children of the one with the keyboard focus, -1 for none>
-// Exits with 1 when no window of the class exists.
+//   iconic <1 if the window is minimised, else 0>
+//   windows <how many top-level windows of the class there are>
+// Then does what a second argument asks: "minimize" minimises the window, "close" asks it to
+// close. Exits with 1 when no window of the class exists.
 #include <cstdio>
 #include <string>
 
@@ -54,11 +57,29 @@ BOOL CALLBACK DescribeChild(HWND child, LPARAM children) {
   return TRUE;
 }
 
+int CountWindows(const wchar_t* windowClass) {
+  struct Count {
+    std::wstring windowClass;
+    int windows = 0;
+  } count{windowClass};
+  EnumWindows(
+      [](HWND window, LPARAM counted) -> BOOL {
+        auto& of = *reinterpret_cast<Count*>(counted);
+        std::wstring name(256, L'\0');
+        name.resize(static_cast<std::size_t>(
+            GetClassNameW(window, name.data(), static_cast<int>(name.size()))));
+        of.windows += name == of.windowClass ? 1 : 0;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&count));
+  return count.windows;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: window_probe CLASS\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: window_probe CLASS [minimize|close]\n");
     return 2;
   }
   HWND window = FindWindowW(argv[1], nullptr);
@@ -78,5 +99,13 @@ int wmain(int argc, wchar_t** argv) {
   EnumChildWindows(window, DescribeChild, reinterpret_cast<LPARAM>(&children));
   std::fprintf(stderr, "foreground %s\n", ClassName(GetForegroundWindow()).c_str());
   std::fprintf(stderr, "focus %d\n", children.focusAt);
+  std::fprintf(stderr, "iconic %d\n", IsIconic(window) != FALSE ? 1 : 0);
+  std::fprintf(stderr, "windows %d\n", CountWindows(argv[1]));
+  const std::wstring action = argc == 3 ? argv[2] : L"";
+  if (action == L"minimize") {
+    ShowWindow(window, SW_MINIMIZE);
+  } else if (action == L"close") {
+    PostMessageW(window, WM_CLOSE, 0, 0);
+  }
   return 0;
 }
