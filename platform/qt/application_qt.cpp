@@ -11,6 +11,7 @@
 
 #include "application.hpp"
 #include "form_impl.hpp"
+#include "instance_lock.hpp"
 
 namespace platform {
 namespace {
@@ -54,6 +55,8 @@ struct TApplication::Impl {
   int argc = 1;
   std::array<char*, 2> argv{program_invocation_short_name, nullptr};
   std::unique_ptr<QApplication> application;
+  // After the application: it goes before the connection it lives on.
+  std::unique_ptr<InstanceLock> instanceLock;
 };
 
 TApplication::TApplication() : impl_(std::make_unique<Impl>()) {}
@@ -69,6 +72,11 @@ void TApplication::Initialize() {
     CheckDisplay();
   }
   impl_->application = std::make_unique<QApplication>(impl_->argc, impl_->argv.data());
+  impl_->instanceLock = std::make_unique<InstanceLock>();
+  if (impl_->instanceLock->AnotherRuns()) {
+    terminated_ = true;
+    return;
+  }
   QIcon icon;
   for (const int size : {16, 24, 32, 48, 256}) {
     icon.addFile(QStringLiteral(":/icons/sixteen-%1.png").arg(size), QSize(size, size));
@@ -81,6 +89,8 @@ void TApplication::Run() {
   if (mainForm_ == nullptr) {
     return;
   }
+  impl_->instanceLock->SetMainWindow(
+      static_cast<xcb_window_t>(mainForm_->Native().widget->winId()));
   mainForm_->Show();
   exitCode_ = QApplication::exec();
 }

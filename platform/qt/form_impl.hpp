@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "form.hpp"
 
@@ -26,7 +28,13 @@ struct TForm::Impl {
   // The form's global hot keys; released with the form.
   std::unique_ptr<QAbstractNativeEventFilter> hotKeys;
   bool hotKeysUnavailableReported = false;
+  // The hot keys other programs held when this form registered them.
+  std::vector<std::string> takenHotKeys;
 };
+
+// Notes a hot key of the form that another program holds; the user is told of all such keys
+// in one notice once the form is on the screen.
+void NoticeTakenHotKey(TForm::Impl& form, const std::string& key);
 
 // A Qt font for a TFont.
 QFont ToQFont(const TFont& font);

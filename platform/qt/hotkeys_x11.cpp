@@ -85,8 +85,8 @@ class X11HotKeys final : public QAbstractNativeEventFilter {
     const Grab grab{id, modifiers, virtualKey, keycodes.get()[0], ToX11Modifiers(modifiers)};
     const std::uint8_t refusal = TryGrab(grab);
     if (refusal == kBadAccess) {
-      Report(HotKeyName(modifiers, virtualKey) +
-             " is already taken by another program; it will not reach this window");
+      Report(TakenHotKeysText({HotKeyName(modifiers, virtualKey)}));
+      NoticeTakenHotKey(form_.Native(), HotKeyName(modifiers, virtualKey));
       return false;
     }
     if (refusal != 0) {

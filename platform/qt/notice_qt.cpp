@@ -1,0 +1,63 @@
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QVariantMap>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "form_impl.hpp"
+#include "hotkeys.hpp"
+#include "notice.hpp"
+
+namespace platform {
+namespace {
+
+// Where neither the environment nor the runtime directory names a session bus, QtDBus would
+// start one with dbus-launch, which outlives the program: there is no session bus then.
+bool SessionBusKnown() {
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address != nullptr && *address != '\0') {
+    return true;
+  }
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  std::error_code error;
+  return runtime != nullptr && *runtime != '\0' &&
+         std::filesystem::is_socket(std::filesystem::path(runtime) / "bus", error);
+}
+
+}  // namespace
+
+void Notice(const std::string& text) {
+  if (!SessionBusKnown()) {
+    return;
+  }
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) {
+    return;
+  }
+  QDBusMessage notify = QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.Notifications"),
+      QStringLiteral("/org/freedesktop/Notifications"),
+      QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+  // app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout.
+  notify << QStringLiteral(SIXTEEN_PRODUCT_NAME) << quint32{0} << QStringLiteral(SIXTEEN_ICON_NAME)
+         << QStringLiteral(SIXTEEN_PRODUCT_NAME) << QString::fromStdString(text) << QStringList()
+         << QVariantMap{{QStringLiteral("desktop-entry"),
+                         QStringLiteral(SIXTEEN_DESKTOP_FILE_NAME)}}
+         << qint32{-1};
+  // No reply is awaited. The bus delivers the call to the service that owns the name, starts
+  // one where the session can, and else drops it: the stderr line is all there is then.
+  bus.send(notify);
+}
+
+void NoticeTakenHotKey(TForm::Impl& form, const std::string& key) {
+  form.takenHotKeys.push_back(key);
+  if (form.takenHotKeys.size() == 1) {
+    // Queued: F6 is registered right after F5, and once the window shows, one notice names both.
+    QMetaObject::invokeMethod(
+        form.widget.get(), [&form] { Notice(TakenHotKeysText(form.takenHotKeys)); },
+        Qt::QueuedConnection);
+  }
+}
+
+}  // namespace platform
