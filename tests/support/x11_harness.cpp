@@ -30,6 +30,16 @@ Reply<T> Own(T* reply) {
   return Reply<T>(reply, &std::free);
 }
 
+// A 32-bit client message of the type about the window, its data still to fill in.
+xcb_client_message_event_t ClientMessage(xcb_window_t window, xcb_atom_t type) {
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = window;
+  event.type = type;
+  return event;
+}
+
 std::string TempPath(const char* stem) {
   const char* dir = std::getenv("TMPDIR");
   std::string pattern = std::string(dir != nullptr ? dir : "/tmp") + "/" + stem + "-XXXXXX";
@@ -399,11 +409,7 @@ void Client::TakeEvents() {
 }
 
 void Client::SendClientMessage(xcb_window_t window, xcb_atom_t protocol, std::uint32_t serial) {
-  xcb_client_message_event_t event{};
-  event.response_type = XCB_CLIENT_MESSAGE;
-  event.format = 32;
-  event.window = window;
-  event.type = Atom("WM_PROTOCOLS");
+  xcb_client_message_event_t event = ClientMessage(window, Atom("WM_PROTOCOLS"));
   event.data.data32[0] = protocol;
   event.data.data32[1] = serial;
   event.data.data32[2] = window;
@@ -419,11 +425,7 @@ void Client::RequestClose(xcb_window_t window) {
 
 void Client::Iconify(xcb_window_t window) {
   constexpr std::uint32_t kIconicState = 3;
-  xcb_client_message_event_t event{};
-  event.response_type = XCB_CLIENT_MESSAGE;
-  event.format = 32;
-  event.window = window;
-  event.type = Atom("WM_CHANGE_STATE");
+  xcb_client_message_event_t event = ClientMessage(window, Atom("WM_CHANGE_STATE"));
   event.data.data32[0] = kIconicState;
   xcb_send_event(connection_, 0, root_,
                  XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
