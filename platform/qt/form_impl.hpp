@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -28,8 +29,10 @@ struct TForm::Impl {
   // The form's global hot keys; released with the form.
   std::unique_ptr<QAbstractNativeEventFilter> hotKeys;
   bool hotKeysUnavailableReported = false;
-  // The hot keys other programs held when this form registered them.
+  // The hot keys other programs held when this form registered them, and the timer that tells
+  // the user of them once the event loop runs.
   std::vector<std::string> takenHotKeys;
+  std::unique_ptr<QTimer> takenHotKeysNotice;
 };
 
 // Notes a hot key of the form that another program holds; the user is told of all such keys

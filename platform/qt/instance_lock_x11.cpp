@@ -30,11 +30,9 @@ int DefaultScreen() {
   char* host = nullptr;
   int display = 0;
   int screen = 0;
-  if (xcb_parse_display(nullptr, &host, &display, &screen) == 0) {
-    return 0;
-  }
-  std::free(host);
-  return screen;
+  const int parsed = xcb_parse_display(nullptr, &host, &display, &screen);
+  const std::unique_ptr<char, decltype(&std::free)> owned(host, &std::free);
+  return parsed != 0 ? screen : 0;
 }
 
 }  // namespace
@@ -126,7 +124,9 @@ void InstanceLock::BringForward(xcb_window_t owner) {
   xcb_map_window(connection_, window);
   xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
   // A round trip: the requests are with the server before this program ends.
-  std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+  const Reply<xcb_get_input_focus_reply_t> synced(
+      xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr),
+      &std::free);
 }
 
 }  // namespace platform

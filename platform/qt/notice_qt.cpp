@@ -52,12 +52,16 @@ void Notice(const std::string& text) {
 
 void NoticeTakenHotKey(TForm::Impl& form, const std::string& key) {
   form.takenHotKeys.push_back(key);
-  if (form.takenHotKeys.size() == 1) {
-    // Queued: F6 is registered right after F5, and once the window shows, one notice names both.
-    QMetaObject::invokeMethod(
-        form.widget.get(), [&form] { Notice(TakenHotKeysText(form.takenHotKeys)); },
-        Qt::QueuedConnection);
+  if (form.takenHotKeysNotice != nullptr) {
+    return;
   }
+  // Due at once, run by the event loop: F6 is registered right after F5, and once the window
+  // shows, one notice names both.
+  form.takenHotKeysNotice = std::make_unique<QTimer>();
+  form.takenHotKeysNotice->setSingleShot(true);
+  QObject::connect(form.takenHotKeysNotice.get(), &QTimer::timeout,
+                   [&form] { Notice(TakenHotKeysText(form.takenHotKeys)); });
+  form.takenHotKeysNotice->start(0);
 }
 
 }  // namespace platform
