@@ -83,6 +83,9 @@ else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # Qt's Wayland plugin gives the window a native Wayland surface in a Wayland session; without
+  # it the program runs through XWayland.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
   # Not "games": Debian puts those in /usr/games, and this one lives in bin/ like other programs.
   set(CPACK_DEBIAN_PACKAGE_SECTION x11)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -92,7 +95,9 @@ else()
   string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Sixteen shows one window with sixteen large buttons in four rows and four\n"
     "columns, labelled with the numbers 1 to 16 in random order. Two hot keys work\n"
-    "anywhere on the X11 desktop: F5 deals a new board and starts a clock shown in\n"
-    "the window title, F6 stops the clock.")
+    "anywhere on the desktop: F5 deals a new board and starts a clock shown in the\n"
+    "window title, F6 stops the clock. In an X11 session the keys are grabbed from\n"
+    "the X server; in a Wayland session they are bound through the desktop portal's\n"
+    "global shortcuts where the desktop offers them (KDE Plasma 6, GNOME 48).")
 endif()
 include(CPack)

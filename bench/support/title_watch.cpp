@@ -1,5 +1,9 @@
 #include "title_watch.hpp"
 
+#include <chrono>
+
+#include "bench_display.hpp"
+
 namespace bench {
 
 TitleWatch::TitleWatch(const std::string& display, xcb_window_t window)
@@ -18,6 +22,18 @@ std::optional<TitleChange> TitleWatch::Next(Clock::time_point deadline) {
     if (notify->window == window_ && notify->atom == name_ &&
         notify->state == XCB_PROPERTY_NEW_VALUE) {
       return TitleChange{timed->received, client_.Title(window_)};
+    }
+  }
+  return std::nullopt;
+}
+
+bool IsRunningTitle(const std::string& title) { return title.rfind(kRunningTitle, 0) == 0; }
+
+std::optional<Clock::time_point> TitleWatch::WaitFor(bool (*wanted)(const std::string&)) {
+  const auto deadline = Clock::now() + std::chrono::seconds(1);
+  while (auto change = Next(deadline)) {
+    if (wanted(change->title)) {
+      return change->received;
     }
   }
   return std::nullopt;

@@ -10,6 +10,9 @@
 
 namespace bench {
 
+// Whether the title is the one the running stopwatch writes.
+bool IsRunningTitle(const std::string& title);
+
 // A change of a window's title, as seen by a client of the benchmark's own.
 struct TitleChange {
   Clock::time_point received;
@@ -26,6 +29,8 @@ class TitleWatch {
   std::optional<TitleChange> Next(Clock::time_point deadline);
   // Drops the changes that arrived so far.
   void Drain();
+  // Waits for a write of the title that `wanted` accepts; its time, or nullopt after a second.
+  std::optional<Clock::time_point> WaitFor(bool (*wanted)(const std::string&));
 
  private:
   x11test::Client client_;

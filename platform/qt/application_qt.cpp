@@ -1,13 +1,18 @@
-#include <xcb/xcb.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QIcon>
+#include <QRegularExpression>
+#include <QSocketNotifier>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "application.hpp"
 #include "form_impl.hpp"
@@ -26,34 +31,147 @@ void HandleQtMessage(QtMsgType type, const QMessageLogContext& context, const QS
                qPrintable(qFormatLogMessage(type, context, message)));
 }
 
-bool WillUseXcb() {
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if (platform != nullptr && *platform != '\0') {
-    return std::string_view(platform).starts_with("xcb");
-  }
-  return true;
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
 }
 
-// Qt aborts when it cannot reach the X server; find out first, so the user gets one clear line.
-void CheckDisplay() {
-  const char* display = std::getenv("DISPLAY");
-  if (display == nullptr || *display == '\0') {
-    throw std::runtime_error("cannot open display: DISPLAY is not set");
+// Whether WAYLAND_DISPLAY names a socket the Wayland library can look for: a relative name is
+// looked up in XDG_RUNTIME_DIR, and without one the library complains on stderr by itself.
+bool WaylandReachable() {
+  const std::string display = Environment("WAYLAND_DISPLAY");
+  return !display.empty() &&
+         (display.starts_with('/') || Environment("XDG_RUNTIME_DIR").starts_with('/'));
+}
+
+// The platforms Qt is asked to try, in order. Unless the user chose with QT_QPA_PLATFORM, a
+// Wayland session gets a native Wayland window and falls back to X11 (XWayland).
+std::string PlatformCandidates() {
+  if (!Environment("QT_QPA_PLATFORM").empty()) {
+    return Environment("QT_QPA_PLATFORM");
   }
-  xcb_connection_t* connection = xcb_connect(display, nullptr);
-  const bool failed = xcb_connection_has_error(connection) != 0;
-  xcb_disconnect(connection);
-  if (failed) {
-    throw std::runtime_error(std::string("cannot open display '") + display + "'");
+  return WaylandReachable() ? "wayland;xcb" : "xcb";
+}
+
+// Why a display named by `variable` could not be opened.
+std::string DisplayFailure(const char* variable, bool pluginMissing) {
+  const std::string display = Environment(variable);
+  if (display.empty()) {
+    return std::string(variable) + " is not set";
+  }
+  if (std::string_view(variable) == "WAYLAND_DISPLAY" && !WaylandReachable()) {
+    return std::string(variable) + " '" + display +
+           "' is not a path and XDG_RUNTIME_DIR is not set";
+  }
+  if (pluginMissing) {
+    return std::string(variable) + " '" + display +
+           "' needs Qt's Wayland platform plugin (package qt6-wayland), which is not installed";
+  }
+  return std::string(variable) + " '" + display + "' does not answer";
+}
+
+// The one line for a start-up in which no platform opened, from the environment and from Qt's
+// fatal message, which ends with the list of platform plugins it found.
+std::string NoPlatformLine(const QString& fatal) {
+  const std::string candidates = PlatformCandidates();
+  const bool wantsWayland =
+      candidates.find("wayland") != std::string::npos || Environment("QT_QPA_PLATFORM").empty();
+  const bool wantsXcb = candidates.find("xcb") != std::string::npos;
+  if (!wantsWayland && !wantsXcb) {
+    return "cannot start the Qt platform '" + candidates + "'";
+  }
+  const qsizetype listed = fatal.indexOf(QLatin1String("are:"));
+  const bool waylandMissing =
+      listed >= 0 && !fatal.mid(listed)
+                          .split(QRegularExpression(QStringLiteral("[ ,.\\n]+")))
+                          .contains(QLatin1String("wayland"));
+  std::vector<std::string> reasons;
+  if (wantsWayland) {
+    reasons.push_back(DisplayFailure("WAYLAND_DISPLAY", waylandMissing));
+  }
+  if (wantsXcb) {
+    reasons.push_back(DisplayFailure("DISPLAY", false));
+  }
+  if (reasons.size() == 2 && Environment("WAYLAND_DISPLAY").empty() &&
+      Environment("DISPLAY").empty()) {
+    return "cannot open a display: WAYLAND_DISPLAY and DISPLAY are not set";
+  }
+  std::string line = "cannot open a display: " + reasons.front();
+  if (reasons.size() == 2) {
+    line += " and " + reasons.back();
+  }
+  return line;
+}
+
+// While Qt opens its platform, the candidates that fail explain themselves in several lines
+// each; keep them to the one line that says what was tried.
+void HandleStartUpMessage(QtMsgType type, const QMessageLogContext& /*context*/,
+                          const QString& message) {
+  if (type == QtFatalMsg) {
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
+                 NoPlatformLine(message).c_str());
+    std::_Exit(1);
   }
 }
 
 }  // namespace
 
+// SIGTERM and SIGINT end the message loop as closing the window does, so the program ends with
+// status 0. The signals are blocked before Qt starts its threads, which inherit the mask, and
+// read from a signalfd on the user-interface thread.
+class QuitOnSignal {
+ public:
+  QuitOnSignal()
+      : signals_(TerminationSignals()), fd_(signalfd(-1, &signals_, SFD_NONBLOCK | SFD_CLOEXEC)) {
+    pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
+  }
+  QuitOnSignal(const QuitOnSignal&) = delete;
+  QuitOnSignal& operator=(const QuitOnSignal&) = delete;
+  ~QuitOnSignal() {
+    notifier_.reset();
+    if (fd_ >= 0) {
+      close(fd_);
+    }
+    pthread_sigmask(SIG_UNBLOCK, &signals_, nullptr);
+  }
+
+  // Starts listening; needs the Qt application.
+  void Listen() {
+    if (fd_ < 0) {
+      return;
+    }
+    notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
+      signalfd_siginfo info{};
+      while (read(fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+      }
+      QCoreApplication::quit();
+    });
+  }
+
+ private:
+  static sigset_t TerminationSignals() {
+    sigset_t set{};
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    return set;
+  }
+
+  sigset_t signals_;
+  int fd_;
+  std::unique_ptr<QSocketNotifier> notifier_;
+};
+
 struct TApplication::Impl {
-  // The program reads no command line: Qt is given the program's name alone.
-  int argc = 1;
-  std::array<char*, 2> argv{program_invocation_short_name, nullptr};
+  // The program reads no command line: Qt is given the program's name and the platforms to try.
+  int argc = 3;
+  std::string candidates = PlatformCandidates();
+  std::string platformOption = "-platform";
+  std::array<char*, 4> argv{program_invocation_short_name, platformOption.data(), candidates.data(),
+                            nullptr};
+  // Declared before the application, so the signals are blocked before Qt's threads start.
+  QuitOnSignal quitOnSignal;
   std::unique_ptr<QApplication> application;
   // After the application: it goes before the connection it lives on.
   std::unique_ptr<InstanceLock> instanceLock;
@@ -67,11 +185,10 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize() {
-  qInstallMessageHandler(HandleQtMessage);
-  if (WillUseXcb()) {
-    CheckDisplay();
-  }
+  qInstallMessageHandler(HandleStartUpMessage);
   impl_->application = std::make_unique<QApplication>(impl_->argc, impl_->argv.data());
+  qInstallMessageHandler(HandleQtMessage);
+  impl_->quitOnSignal.Listen();
   impl_->instanceLock = std::make_unique<InstanceLock>();
   if (impl_->instanceLock->AnotherRuns()) {
     terminated_ = true;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractNativeEventFilter>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "form.hpp"
+#include "hotkeys_qt.hpp"
 
 namespace platform {
 
@@ -27,8 +27,7 @@ class FormWidget final : public QWidget {
 struct TForm::Impl {
   std::unique_ptr<FormWidget> widget;
   // The form's global hot keys; released with the form.
-  std::unique_ptr<QAbstractNativeEventFilter> hotKeys;
-  bool hotKeysUnavailableReported = false;
+  std::unique_ptr<HotKeyBackend> hotKeys;
   // The hot keys other programs held when this form registered them, and the timer that tells
   // the user of them once the event loop runs.
   std::vector<std::string> takenHotKeys;

@@ -1,11 +1,8 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
-#include <QtGui/qguiapplication_platform.h>
 #include <QAbstractNativeEventFilter>
-#include <QGuiApplication>
-#include <cerrno>
-#include <cstdio>
+#include <QCoreApplication>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +10,8 @@
 #include "form.hpp"
 #include "form_impl.hpp"
 #include "hotkeys.hpp"
+#include "hotkeys_qt.hpp"
+#include "report.hpp"
 
 namespace platform {
 namespace {
@@ -21,10 +20,6 @@ constexpr xcb_keysym_t kKeysymF1 = 0xffbe;
 constexpr xcb_keysym_t kKeysymNumLock = 0xff7f;
 constexpr xcb_keysym_t kKeysymScrollLock = 0xff14;
 constexpr std::uint8_t kBadAccess = 10;
-
-void Report(const std::string& line) {
-  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str());
-}
 
 std::uint16_t ToX11Modifiers(std::uint32_t modifiers) {
   std::uint16_t mask = 0;
@@ -44,7 +39,7 @@ std::uint16_t ToX11Modifiers(std::uint32_t modifiers) {
 }
 
 // Global hot keys as passive key grabs on every root window of the display.
-class X11HotKeys final : public QAbstractNativeEventFilter {
+class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend {
  public:
   X11HotKeys(TForm& form, xcb_connection_t* connection)
       : form_(form), connection_(connection), symbols_(xcb_key_symbols_alloc(connection)) {
@@ -70,7 +65,7 @@ class X11HotKeys final : public QAbstractNativeEventFilter {
     xcb_key_symbols_free(symbols_);
   }
 
-  bool Register(int id, std::uint32_t modifiers, std::uint32_t virtualKey) {
+  bool Register(int id, std::uint32_t modifiers, std::uint32_t virtualKey) override {
     if (virtualKey < VK_F1 || virtualKey > VK_F24) {
       Report("cannot register a hot key for virtual key " + std::to_string(virtualKey));
       return false;
@@ -221,22 +216,8 @@ class X11HotKeys final : public QAbstractNativeEventFilter {
 
 }  // namespace
 
-bool RegisterHotKey(TForm& form, int id, std::uint32_t modifiers, std::uint32_t virtualKey) {
-  TForm::Impl& impl = form.Native();
-  if (impl.hotKeys == nullptr) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || x11 == nullptr ||
-        x11->connection() == nullptr) {
-      if (!impl.hotKeysUnavailableReported) {
-        Report("global hot keys are unavailable on the " +
-               QGuiApplication::platformName().toStdString() + " platform");
-        impl.hotKeysUnavailableReported = true;
-      }
-      return false;
-    }
-    impl.hotKeys = std::make_unique<X11HotKeys>(form, x11->connection());
-  }
-  return dynamic_cast<X11HotKeys&>(*impl.hotKeys).Register(id, modifiers, virtualKey);
+std::unique_ptr<HotKeyBackend> MakeX11HotKeys(TForm& form, xcb_connection_t* connection) {
+  return std::make_unique<X11HotKeys>(form, connection);
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "program_fixture.hpp"
+#include "weston_fixture.hpp"
 
 namespace {
 
@@ -127,9 +128,13 @@ TEST(Control, DescribesThePackage) {
 TEST(Control, DependsOnTheLibrariesTheProgramLinks) {
   const std::string depends = ReadFields(kPackageDir / "control/control", ':')["Depends"];
   for (const char* library :
-       {"libc6", "libstdc++6", "libqt6widgets6", "libxcb1", "libxcb-keysyms1"}) {
+       {"libc6", "libstdc++6", "libqt6widgets6", "libqt6dbus6", "libxcb1", "libxcb-keysyms1"}) {
     EXPECT_NE(depends.find(library), std::string::npos) << library << " missing in: " << depends;
   }
+}
+
+TEST(Control, RecommendsTheWaylandPlatformPlugin) {
+  EXPECT_EQ(ReadFields(kPackageDir / "control/control", ':')["Recommends"], "qt6-wayland");
 }
 
 TEST(DesktopEntry, NamesTheInstalledProgramItsWindowAndIcon) {
@@ -169,6 +174,14 @@ TEST(Licence, CopyrightFileAndMetadataCarryTheMitLicenceOfLicense) {
 using InstalledProgram = ProgramOnDisplay;
 
 TEST_F(InstalledProgram, OpensItsTitledWindowUnderX11) {
+  Start();
+  EXPECT_EQ(Title(), kTitle);
+  EXPECT_TRUE(program->Running()) << program->Stderr();
+}
+
+using InstalledProgramOnWayland = ProgramOnWeston;
+
+TEST_F(InstalledProgramOnWayland, OpensItsTitledWindowAsANativeWaylandClient) {
   Start();
   EXPECT_EQ(Title(), kTitle);
   EXPECT_TRUE(program->Running()) << program->Stderr();

@@ -16,6 +16,10 @@ inline const std::string kRunning = "F5刷新F6停止计时     耗时：";
 
 // An own Xvfb with the program started on it and its window found.
 class ProgramOnDisplay : public testing::Test {
+ public:
+  // The elapsed text in a title read before; empty while the title shows none.
+  static std::string ElapsedIn(const std::string& title);
+
  protected:
   void SetUp() override;
   // Fails the test if the program's stderr holds a sanitizer's report.
@@ -23,7 +27,7 @@ class ProgramOnDisplay : public testing::Test {
 
   // The environment the program runs with on this display: no session bus unless `environment`
   // names one.
-  std::map<std::string, std::string> Environment() const;
+  virtual std::map<std::string, std::string> Environment() const;
   // Starts the program, run by `wrapper` (e.g. valgrind and its options) if given, and waits
   // up to `timeout` for its window and its first frame.
   void Start(const std::vector<std::string>& wrapper = {},
@@ -31,8 +35,6 @@ class ProgramOnDisplay : public testing::Test {
   std::string Title() const { return client->Title(*window); }
   // The elapsed text in the title; empty while the title shows none.
   std::string Elapsed() const { return ElapsedIn(Title()); }
-  // The elapsed text in a title read before.
-  static std::string ElapsedIn(const std::string& title);
   bool TitleIs(const std::string& title) const;
   bool TitleStartsWith(const std::string& prefix) const;
   std::vector<std::uint32_t> Board() const { return client->Pixels(*window); }

@@ -1,5 +1,7 @@
 #include <sys/wait.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -35,6 +37,26 @@ TEST_F(Program, ClosingTheWindowEndsWithStatusZero) {
   EXPECT_EQ(WEXITSTATUS(*status), 0);
 }
 
+class ProgramSignalled : public ProgramOnDisplay, public testing::WithParamInterface<int> {};
+
+// A session's log-out (SIGTERM) and Ctrl+C in a terminal (SIGINT) end it as a close does.
+TEST_P(ProgramSignalled, EndsWithStatusZero) {
+  Start();
+  client->Tap(x11test::kF5);
+  ASSERT_TRUE(TitleStartsWith(kRunning)) << Title();
+  program->Signal(GetParam());
+  const auto status = program->Wait(10s);
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_EQ(program->Stderr(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramSignalled, testing::Values(SIGTERM, SIGINT),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(sigabbrev_np(info.param));
+                         });
+
 TEST_F(Program, LosingTheDisplayEndsWithOneLineAndNoCoreDump) {
   Start();
   client->Tap(x11test::kF5);
@@ -56,11 +78,14 @@ TEST_F(Program, LosingTheDisplayEndsWithOneLineAndNoCoreDump) {
 }
 
 struct NoDisplayCase {
-  const char* display;  // empty: unset
-  const char* named;    // what the line must name
+  const char* waylandDisplay;  // empty: unset
+  const char* display;         // empty: unset
+  const char* runtimeDir;      // XDG_RUNTIME_DIR; empty: unset
+  const char* named;           // what the line must name
 
   friend void PrintTo(const NoDisplayCase& c, std::ostream* os) {
-    *os << "DISPLAY='" << c.display << "'";
+    *os << "WAYLAND_DISPLAY='" << c.waylandDisplay << "' DISPLAY='" << c.display
+        << "' XDG_RUNTIME_DIR='" << c.runtimeDir << "'";
   }
 };
 
@@ -68,9 +93,10 @@ class NoDisplay : public testing::TestWithParam<NoDisplayCase> {};
 
 TEST_P(NoDisplay, OneLineOnStderrAndStatusOne) {
   const NoDisplayCase& c = GetParam();
-  x11test::Process program(
-      {SIXTEEN_PROGRAM},
-      {{"DISPLAY", c.display}, {"QT_QPA_PLATFORM", ""}, {"WAYLAND_DISPLAY", ""}});
+  x11test::Process program({SIXTEEN_PROGRAM}, {{"DISPLAY", c.display},
+                                               {"QT_QPA_PLATFORM", ""},
+                                               {"WAYLAND_DISPLAY", c.waylandDisplay},
+                                               {"XDG_RUNTIME_DIR", c.runtimeDir}});
   const auto status = program.Wait(10s);
   ASSERT_TRUE(status.has_value());
   ASSERT_TRUE(WIFEXITED(*status)) << "not a clean exit: status " << *status;
@@ -81,8 +107,22 @@ TEST_P(NoDisplay, OneLineOnStderrAndStatusOne) {
   EXPECT_EQ(err.rfind("sixteen: ", 0), 0U) << err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NoDisplay,
-                         testing::Values(NoDisplayCase{"", "DISPLAY is not set"},
-                                         NoDisplayCase{":987", "':987'"}));
+// Every platform tried is named: Wayland first when a session names one, then X11.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoDisplay,
+    testing::Values(
+        NoDisplayCase{"", "", "", "cannot open a display: WAYLAND_DISPLAY and DISPLAY are not set"},
+        NoDisplayCase{"", ":987", "/tmp",
+                      "WAYLAND_DISPLAY is not set and DISPLAY ':987' does not answer"},
+        NoDisplayCase{"sixteen-none", "", "/tmp",
+                      "WAYLAND_DISPLAY 'sixteen-none' does not answer and DISPLAY is not set"},
+        NoDisplayCase{"/tmp/sixteen-none", "", "",
+                      "WAYLAND_DISPLAY '/tmp/sixteen-none' does not answer"},
+        NoDisplayCase{
+            "sixteen-none", "", "",
+            "WAYLAND_DISPLAY 'sixteen-none' is not a path and XDG_RUNTIME_DIR is not set"},
+        NoDisplayCase{"sixteen-none", ":987", "/tmp",
+                      "WAYLAND_DISPLAY 'sixteen-none' does not answer and DISPLAY ':987' does "
+                      "not answer"}));
 
 }  // namespace

@@ -1,0 +1,67 @@
+#include "hotkeys_qt.hpp"
+
+#include <QtGui/qguiapplication_platform.h>
+#include <QGuiApplication>
+#include <cstdlib>
+
+#include "form.hpp"
+#include "form_impl.hpp"
+#include "hotkeys.hpp"
+#include "report.hpp"
+
+namespace platform {
+namespace {
+
+// The platform has no way of taking global hot keys; every registration fails.
+class NoHotKeys final : public HotKeyBackend {
+ public:
+  bool Register(int /*id*/, std::uint32_t /*modifiers*/, std::uint32_t /*virtualKey*/) override {
+    return false;
+  }
+};
+
+bool InWaylandSession() {
+  const char* display = std::getenv("WAYLAND_DISPLAY");
+  return display != nullptr && *display != '\0';
+}
+
+// X11 grabs when Qt runs on xcb, else none. `noPortal` is why a Wayland session's portal could
+// not be used, empty outside one.
+std::unique_ptr<HotKeyBackend> GrabsOrNone(TForm& form, const std::string& noPortal) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  const QString platform = QGuiApplication::platformName();
+  if (platform == QLatin1String("xcb") && x11 != nullptr && x11->connection() != nullptr) {
+    if (!noPortal.empty()) {
+      // Under XWayland the X server sees a key only while one of its own windows has the focus.
+      Report(noPortal +
+             "; the hot keys reach this window only while an X11 window has the keyboard focus");
+    }
+    return MakeX11HotKeys(form, x11->connection());
+  }
+  Report("global hot keys are unavailable on the " + platform.toStdString() + " platform" +
+         (noPortal.empty() ? "" : ": " + noPortal));
+  return std::make_unique<NoHotKeys>();
+}
+
+// How the form's hot keys are taken, in this order: the desktop portal's global shortcuts in a
+// Wayland session (whichever platform Qt runs on), X11 grabs on xcb, none. Anything but the
+// first choice is said in one line, with the reason.
+std::unique_ptr<HotKeyBackend> ChooseHotKeys(TForm& form) {
+  if (InWaylandSession()) {
+    return MakePortalHotKeys(
+        form, [&form](const std::string& noPortal) { return GrabsOrNone(form, noPortal); });
+  }
+  return GrabsOrNone(form, {});
+}
+
+}  // namespace
+
+bool RegisterHotKey(TForm& form, int id, std::uint32_t modifiers, std::uint32_t virtualKey) {
+  TForm::Impl& impl = form.Native();
+  if (impl.hotKeys == nullptr) {
+    impl.hotKeys = ChooseHotKeys(form);
+  }
+  return impl.hotKeys->Register(id, modifiers, virtualKey);
+}
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class TForm;
+
+// One way of taking a form's global hot keys.
+class HotKeyBackend {
+ public:
+  HotKeyBackend() = default;
+  HotKeyBackend(const HotKeyBackend&) = delete;
+  HotKeyBackend& operator=(const HotKeyBackend&) = delete;
+  virtual ~HotKeyBackend() = default;
+
+  // Takes the key for the form, as RegisterHotKey promises.
+  virtual bool Register(int id, std::uint32_t modifiers, std::uint32_t virtualKey) = 0;
+};
+
+// Hot keys as passive key grabs on the X server behind the connection.
+std::unique_ptr<HotKeyBackend> MakeX11HotKeys(TForm& form, xcb_connection_t* connection);
+
+// What the hot keys fall back to when the desktop portal cannot give them; `why` says what the
+// portal lacked.
+using HotKeyFallback = std::function<std::unique_ptr<HotKeyBackend>(const std::string& why)>;
+
+// Hot keys as the desktop portal's global shortcuts. Registration is answered later, on the
+// event loop; if the portal offers no global shortcuts, the keys go to `fallback` instead.
+std::unique_ptr<HotKeyBackend> MakePortalHotKeys(TForm& form, HotKeyFallback fallback);
+
+}  // namespace platform

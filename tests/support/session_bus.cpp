@@ -1,0 +1,84 @@
+#include "session_bus.hpp"
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace x11test {
+
+SessionBus::SessionBus() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/sixteen-bus-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) {
+    throw std::runtime_error("mkdtemp failed");
+  }
+  directory_ = pattern;
+  std::filesystem::create_directories(directory_ + "/services");
+  address_ = "unix:path=" + directory_ + "/bus";
+  std::ofstream(directory_ + "/bus.conf")
+      << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+         " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+         "<busconfig>\n"
+         "  <type>session</type>\n"
+         "  <listen>"
+      << address_ << "</listen>\n  <servicedir>" << directory_
+      << "/services</servicedir>\n"
+         "  <policy context=\"default\">\n"
+         "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+         "    <allow eavesdrop=\"true\"/>\n"
+         "    <allow own=\"*\"/>\n"
+         "  </policy>\n"
+         "</busconfig>\n";
+  daemon_ = std::make_unique<Process>(
+      std::vector<std::string>{"dbus-daemon", "--nofork",
+                               "--config-file=" + directory_ + "/bus.conf"},
+      std::map<std::string, std::string>{});
+  if (!WaitUntil(
+          [this] {
+            return Call("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                        "org.freedesktop.DBus.GetId");
+          },
+          20s)) {
+    throw std::runtime_error("the test's dbus-daemon did not start: " + daemon_->Stderr());
+  }
+}
+
+SessionBus::~SessionBus() {
+  if (daemon_->Running()) {
+    daemon_->Signal(SIGTERM);
+    daemon_->Wait(10s);
+  }
+  daemon_.reset();
+  std::error_code ignored;
+  std::filesystem::remove_all(directory_, ignored);
+}
+
+bool SessionBus::Call(const std::string& destination, const std::string& path,
+                      const std::string& method, const std::vector<std::string>& arguments) const {
+  std::vector<std::string> argv{"dbus-send",
+                                "--bus=" + address_,
+                                "--print-reply",
+                                "--reply-timeout=20000",
+                                "--dest=" + destination,
+                                path,
+                                method};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  Process send(argv, {});
+  const auto status = send.Wait(30s);
+  return status.has_value() && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+}
+
+bool SessionBus::WaitForName(const std::string& name, std::chrono::milliseconds timeout) const {
+  return WaitUntil(
+      [&] {
+        return Call("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                    "org.freedesktop.DBus.GetNameOwner", {"string:" + name});
+      },
+      timeout);
+}
+
+}  // namespace x11test

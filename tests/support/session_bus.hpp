@@ -1,0 +1,39 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "x11_harness.hpp"
+
+namespace x11test {
+
+// A D-Bus session bus of the test's own: a dbus-daemon with a configuration written for it,
+// whose only service directory is the test's (empty unless the test puts .service files there).
+// Ended on destruction.
+class SessionBus {
+ public:
+  SessionBus();
+  SessionBus(const SessionBus&) = delete;
+  SessionBus& operator=(const SessionBus&) = delete;
+  ~SessionBus();
+
+  // The value for DBUS_SESSION_BUS_ADDRESS.
+  const std::string& Address() const { return address_; }
+  // A directory of the test's own next to the bus, removed with it.
+  const std::string& Directory() const { return directory_; }
+  // Calls a method with dbus-send (arguments in its notation, e.g. "string:F5"); true if it
+  // returned without an error.
+  bool Call(const std::string& destination, const std::string& path, const std::string& method,
+            const std::vector<std::string>& arguments = {}) const;
+  // Waits for the name to have an owner on the bus.
+  bool WaitForName(const std::string& name, std::chrono::milliseconds timeout = 20s) const;
+
+ private:
+  std::string directory_;
+  std::string address_;
+  std::unique_ptr<Process> daemon_;
+};
+
+}  // namespace x11test

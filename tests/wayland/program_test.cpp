@@ -1,0 +1,95 @@
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "weston_fixture.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+using WaylandProgram = ProgramOnWeston;
+
+TEST_F(WaylandProgram, OpensANativeWaylandWindowWithItsTitle) {
+  Start();
+  EXPECT_EQ(Title(), kTitle);
+  EXPECT_TRUE(program->Running()) << program->Stderr();
+}
+
+// Qt draws the frame itself on a compositor without server-side decorations; without the frame,
+// the window's geometry is the client area. (No position: a Wayland client has none to set.)
+TEST_F(WaylandProgram, HasTheDesignedClientArea) {
+  Start({{"QT_WAYLAND_DISABLE_WINDOWDECORATION", "1"}});
+  ASSERT_TRUE(x11test::WaitUntil([&] { return Window().width != 0; }));
+  EXPECT_EQ(Window().width, 1059);
+  EXPECT_EQ(Window().height, 744);
+}
+
+// The hot keys of a native Wayland window come from the desktop portal: an Activated deals and
+// starts the clock, the next F6 freezes the title.
+TEST_F(WaylandProgram, DealsOnThePortalsF5AndFreezesOnItsF6) {
+  portal.Start({"--case", "success"});
+  Start();
+  ASSERT_TRUE(portal.Logged("Responded BindShortcuts")) << program->Stderr();
+  ASSERT_TRUE(portal.Send("Activated", "ours", "F5"));
+  ASSERT_TRUE(
+      x11test::WaitUntil([&] { return ProgramOnDisplay::ElapsedIn(Title()) == "00:00:01"; }, 5s))
+      << Title();
+  ASSERT_TRUE(portal.Send("Activated", "ours", "F6"));
+  std::this_thread::sleep_for(300ms);
+  // Frozen: were the clock still running, the seconds would move on within this wait.
+  const std::string frozen = Title();
+  EXPECT_EQ(frozen.rfind(kRunning, 0), 0U) << frozen;
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(Title(), frozen);
+  EXPECT_EQ(program->Stderr(), "");
+}
+
+TEST_F(WaylandProgram, ClosedByTheCompositorEndsWithStatusZero) {
+  Start();
+  weston.CloseWindows();
+  const auto status = program->Wait(10s);
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+class WaylandProgramSignalled : public ProgramOnWeston, public testing::WithParamInterface<int> {};
+
+TEST_P(WaylandProgramSignalled, EndsWithStatusZero) {
+  Start();
+  program->Signal(GetParam());
+  const auto status = program->Wait(10s);
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, WaylandProgramSignalled, testing::Values(SIGTERM, SIGINT),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(sigabbrev_np(info.param));
+                         });
+
+TEST_F(WaylandProgram, LosingTheCompositorEndsWithOneLineAndNoCoreDump) {
+  // With its hot keys bound, so that the one line is all the program has to say.
+  portal.Start({"--case", "success"});
+  Start();
+  ASSERT_TRUE(portal.Logged("Responded BindShortcuts")) << program->Stderr();
+  weston.Kill();
+  const auto status = program->Wait(10s);
+  ASSERT_TRUE(status.has_value()) << "still running 10 s after its compositor went away";
+  ASSERT_FALSE(WIFSIGNALED(*status))
+      << "ended by signal " << WTERMSIG(*status) << " (" << strsignal(WTERMSIG(*status)) << ")";
+  ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+  EXPECT_EQ(WEXITSTATUS(*status), 1);
+  const std::string err = program->Stderr();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_EQ(err.rfind("sixteen: ", 0), 0U) << err;
+}
+
+}  // namespace

@@ -1,0 +1,312 @@
+#!/usr/bin/python3
+"""A scriptable desktop portal with global shortcuts, for the hot-key tests.
+
+As the frontend (org.freedesktop.portal.Desktop) it plays the portal a program talks to; as a
+backend (org.freedesktop.impl.portal.GlobalShortcuts) it sits behind the real
+xdg-desktop-portal. Either way it appends one line per call to the log file, keeps the bound
+shortcuts in the state file (so they outlive a restart, as a desktop's do) and takes orders from
+the test on /org/sixteen/TestPortal.
+"""
+
+import argparse
+import json
+import os
+
+import dbus
+import dbus.lowlevel
+import dbus.service
+from dbus.mainloop.glib import DBusGMainLoop
+from gi.repository import GLib
+
+PORTAL_PATH = "/org/freedesktop/portal/desktop"
+CONTROL = "org.sixteen.TestPortal"
+PROPERTIES = "org.freedesktop.DBus.Properties"
+
+# How the frontend answers, by case:
+#   success             binds what is asked, on the preferred triggers
+#   declined, error     BindShortcuts answers response 1 (the user cancelled) or 2
+#   changed-trigger     binds F5 on CTRL+F5
+#   unbound             leaves F6 out of the bound shortcuts
+#   other-request-path  answers on request paths of its own choosing, not the predicted ones
+#   no-registry         has no org.freedesktop.host.portal.Registry
+#   no-shortcuts        has no GlobalShortcuts interface at all
+CASES = {"success", "declined", "error", "changed-trigger", "unbound", "other-request-path",
+         "no-registry", "no-shortcuts"}
+
+
+class Journal:
+    def __init__(self, log_path, state_path):
+        self.log_path = log_path
+        self.state_path = state_path
+
+    def write(self, line):
+        with open(self.log_path, "a", encoding="utf-8") as log:
+            log.write(line + "\n")
+
+    def bound(self, token):
+        if not os.path.exists(self.state_path):
+            return {}
+        with open(self.state_path, encoding="utf-8") as state:
+            return json.load(state).get(token, {})
+
+    def bind(self, token, triggers):
+        state = {}
+        if os.path.exists(self.state_path):
+            with open(self.state_path, encoding="utf-8") as file:
+                state = json.load(file)
+        state.setdefault(token, {}).update(triggers)
+        with open(self.state_path, "w", encoding="utf-8") as file:
+            json.dump(state, file)
+
+
+def shortcut_list(triggers):
+    return dbus.Array(
+        [dbus.Struct((dbus.String(shortcut_id),
+                      dbus.Dictionary({"description": dbus.String("described by the test"),
+                                       "trigger_description": dbus.String(trigger)},
+                                      signature="sv")))
+         for shortcut_id, trigger in sorted(triggers.items())],
+        signature="(sa{sv})")
+
+
+def describe(shortcuts):
+    return " ".join("%s[%s|%s]" % (str(i), str(p.get("description", "")),
+                                   str(p.get("preferred_trigger", "")))
+                    for i, p in shortcuts)
+
+
+class Session(dbus.service.Object):
+    def __init__(self, bus, path, interface):
+        super().__init__(bus, path)
+        self.interface = interface
+
+    @dbus.service.method("org.freedesktop.portal.Session")
+    def Close(self):
+        self.remove_from_connection()
+
+    @dbus.service.signal("org.freedesktop.portal.Session", signature="a{sv}")
+    def Closed(self, details):
+        pass
+
+
+class ImplSession(dbus.service.Object):
+    @dbus.service.method("org.freedesktop.impl.portal.Session")
+    def Close(self):
+        self.remove_from_connection()
+
+    @dbus.service.signal("org.freedesktop.impl.portal.Session")
+    def Closed(self):
+        pass
+
+
+def with_shortcut_signals(interface):
+    """An object with the signals of a GlobalShortcuts interface, frontend's or backend's."""
+
+    class Signals(dbus.service.Object):
+        @dbus.service.signal(interface, signature="osta{sv}")
+        def Activated(self, session, shortcut_id, timestamp, options):
+            pass
+
+        @dbus.service.signal(interface, signature="osta{sv}")
+        def Deactivated(self, session, shortcut_id, timestamp, options):
+            pass
+
+        @dbus.service.signal(interface, signature="oa(sa{sv})")
+        def ShortcutsChanged(self, session, shortcuts):
+            pass
+
+    return Signals
+
+
+class Frontend(with_shortcut_signals("org.freedesktop.portal.GlobalShortcuts")):
+    """org.freedesktop.portal.Desktop with GlobalShortcuts, answering by the case given."""
+
+    def __init__(self, bus, case, journal):
+        super().__init__(bus, PORTAL_PATH)
+        self.bus = bus
+        self.case = case
+        self.journal = journal
+        self.session = None
+        self.session_object = None
+        self.token = None
+        self.requests = 0
+
+    def respond(self, sender, options, method, response, results):
+        sender_part = sender[1:].replace(".", "_")
+        token = str(options.get("handle_token", "t"))
+        if self.case == "other-request-path":
+            self.requests += 1
+            token = "portal%d" % self.requests
+        path = "%s/request/%s/%s" % (PORTAL_PATH, sender_part, token)
+
+        def answer():
+            # To the caller alone, as xdg-desktop-portal sends it.
+            signal = dbus.lowlevel.SignalMessage(path, "org.freedesktop.portal.Request",
+                                                 "Response")
+            signal.set_destination(sender)
+            signal.append(dbus.UInt32(response), dbus.Dictionary(results, signature="sv"),
+                          signature="ua{sv}")
+            self.bus.send_message(signal)
+            self.journal.write("Responded " + method)
+            return False
+
+        GLib.idle_add(answer)
+        return dbus.ObjectPath(path)
+
+    @dbus.service.method("org.freedesktop.host.portal.Registry", in_signature="sa{sv}",
+                         sender_keyword="sender")
+    def Register(self, app_id, options, sender=None):
+        if self.case == "no-registry":
+            raise dbus.exceptions.DBusException(
+                "no such method", name="org.freedesktop.DBus.Error.UnknownMethod")
+        self.journal.write("Register " + str(app_id))
+
+    @dbus.service.method(PROPERTIES, in_signature="ss", out_signature="v")
+    def Get(self, interface, name):
+        self.journal.write("Get %s %s" % (interface, name))
+        if self.case == "no-shortcuts" or interface != "org.freedesktop.portal.GlobalShortcuts":
+            raise dbus.exceptions.DBusException(
+                "no such interface", name="org.freedesktop.DBus.Error.InvalidArgs")
+        return dbus.UInt32(1, variant_level=1)
+
+    @dbus.service.method("org.freedesktop.portal.GlobalShortcuts", in_signature="a{sv}",
+                         out_signature="o", sender_keyword="sender")
+    def CreateSession(self, options, sender=None):
+        self.token = str(options.get("session_handle_token", ""))
+        self.journal.write("CreateSession session_handle_token=%s shortcuts=%s" % (
+            self.token, describe(options.get("shortcuts", []))))
+        self.session = "%s/session/%s/%s" % (PORTAL_PATH, sender[1:].replace(".", "_"),
+                                             self.token)
+        self.session_object = Session(self.bus, self.session, "org.freedesktop.portal.Session")
+        return self.respond(sender, options, "CreateSession", 0,
+                            {"session_handle": dbus.String(self.session)})
+
+    @dbus.service.method("org.freedesktop.portal.GlobalShortcuts", in_signature="oa{sv}",
+                         out_signature="o", sender_keyword="sender")
+    def ListShortcuts(self, session, options, sender=None):
+        self.journal.write("ListShortcuts " + str(session))
+        return self.respond(sender, options, "ListShortcuts", 0,
+                            {"shortcuts": shortcut_list(self.journal.bound(self.token))})
+
+    @dbus.service.method("org.freedesktop.portal.GlobalShortcuts", in_signature="oa(sa{sv})sa{sv}",
+                         out_signature="o", sender_keyword="sender")
+    def BindShortcuts(self, session, shortcuts, parent_window, options, sender=None):
+        self.journal.write("BindShortcuts " + describe(shortcuts))
+        if self.case in ("declined", "error"):
+            return self.respond(sender, options, "BindShortcuts",
+                                1 if self.case == "declined" else 2, {})
+        triggers = {str(i): str(p.get("preferred_trigger", "")) for i, p in shortcuts}
+        if self.case == "changed-trigger":
+            triggers["F5"] = "CTRL+F5"
+        if self.case == "unbound":
+            triggers.pop("F6", None)
+        self.journal.bind(self.token, triggers)
+        return self.respond(sender, options, "BindShortcuts", 0,
+                            {"shortcuts": shortcut_list(triggers)})
+
+
+class Backend(with_shortcut_signals("org.freedesktop.impl.portal.GlobalShortcuts")):
+    """org.freedesktop.impl.portal.GlobalShortcuts, binding whatever it is asked for."""
+
+    def __init__(self, bus, journal):
+        super().__init__(bus, PORTAL_PATH)
+        self.bus = bus
+        self.journal = journal
+        self.session = None
+        self.sessions = []
+        self.token = "backend"
+
+    @dbus.service.method(PROPERTIES, in_signature="ss", out_signature="v")
+    def Get(self, interface, name):
+        return dbus.UInt32(1, variant_level=1)
+
+    @dbus.service.method(PROPERTIES, in_signature="s", out_signature="a{sv}")
+    def GetAll(self, interface):
+        return dbus.Dictionary({"version": dbus.UInt32(1)}, signature="sv")
+
+    @dbus.service.method("org.freedesktop.impl.portal.GlobalShortcuts", in_signature="oosa{sv}",
+                         out_signature="ua{sv}")
+    def CreateSession(self, handle, session, app_id, options):
+        self.journal.write("CreateSession app_id=%s options=%s shortcuts=%s" % (
+            str(app_id), ",".join(sorted(str(k) for k in options)),
+            describe(options.get("shortcuts", []))))
+        self.session = str(session)
+        self.sessions.append(ImplSession(self.bus, self.session))
+        return dbus.UInt32(0), dbus.Dictionary({}, signature="sv")
+
+    @dbus.service.method("org.freedesktop.impl.portal.GlobalShortcuts", in_signature="oo",
+                         out_signature="ua{sv}")
+    def ListShortcuts(self, handle, session):
+        self.journal.write("ListShortcuts")
+        return dbus.UInt32(0), dbus.Dictionary(
+            {"shortcuts": shortcut_list(self.journal.bound(self.token))}, signature="sv")
+
+    @dbus.service.method("org.freedesktop.impl.portal.GlobalShortcuts",
+                         in_signature="ooa(sa{sv})sa{sv}", out_signature="ua{sv}")
+    def BindShortcuts(self, handle, session, shortcuts, parent_window, options):
+        self.journal.write("BindShortcuts " + describe(shortcuts))
+        triggers = {str(i): str(p.get("preferred_trigger", "")) for i, p in shortcuts}
+        self.journal.bind(self.token, triggers)
+        GLib.idle_add(lambda: self.journal.write("Responded BindShortcuts") and False)
+        return dbus.UInt32(0), dbus.Dictionary({"shortcuts": shortcut_list(triggers)},
+                                               signature="sv")
+
+
+class Control(dbus.service.Object):
+    """What the test makes the portal do."""
+
+    def __init__(self, bus, portal):
+        super().__init__(bus, "/org/sixteen/TestPortal")
+        self.portal = portal
+
+    def session(self, whose):
+        if whose == "ours":
+            return dbus.ObjectPath(self.portal.session)
+        return dbus.ObjectPath(PORTAL_PATH + "/session/1_99/someone_else")
+
+    @dbus.service.method(CONTROL, in_signature="sss")
+    def Send(self, signal, whose, shortcut_id):
+        """Emits Activated or Deactivated for `shortcut_id` in our session or a foreign one."""
+        emit = getattr(self.portal, signal)
+        emit(self.session(whose), shortcut_id, dbus.UInt64(0),
+             dbus.Dictionary({}, signature="sv"))
+
+    @dbus.service.method(CONTROL, in_signature="a{ss}")
+    def ChangeShortcuts(self, triggers):
+        self.portal.ShortcutsChanged(self.session("ours"), shortcut_list(dict(triggers)))
+
+    @dbus.service.method(CONTROL)
+    def CloseSession(self):
+        self.portal.session_object.Closed(dbus.Dictionary({}, signature="sv"))
+        self.portal.session_object.remove_from_connection()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--case", default="success", choices=sorted(CASES))
+    parser.add_argument("--backend", metavar="BUS_NAME",
+                        help="be a GlobalShortcuts backend under this name")
+    parser.add_argument("--log", required=True)
+    parser.add_argument("--state", required=True)
+    arguments = parser.parse_args()
+
+    DBusGMainLoop(set_as_default=True)
+    bus = dbus.SessionBus()
+    journal = Journal(arguments.log, arguments.state)
+    if arguments.backend:
+        portal = Backend(bus, journal)
+        name = arguments.backend
+    else:
+        portal = Frontend(bus, arguments.case, journal)
+        name = "org.freedesktop.portal.Desktop"
+    control = Control(bus, portal)
+    owned = dbus.service.BusName(name, bus, do_not_queue=True)
+    journal.write("Ready")
+    loop = GLib.MainLoop()
+    GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, 15, loop.quit)
+    loop.run()
+    del owned, control
+
+
+if __name__ == "__main__":
+    main()
