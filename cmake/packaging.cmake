@@ -15,9 +15,10 @@ function(sixteen_gzip source name)
 endfunction()
 
 if(WIN32)
-  # The archive holds the program and its read-me side by side, nothing else.
+  # The archive holds the program, its read-me and its licence side by side, nothing else.
   install(TARGETS ${SIXTEEN_EXECUTABLE} RUNTIME DESTINATION .)
   install(FILES ${resources}/README-windows.txt DESTINATION . RENAME README.txt)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 else()
   install(TARGETS ${SIXTEEN_EXECUTABLE} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
@@ -45,6 +46,18 @@ else()
 
   # Debian keeps these under the package's name, not under GNUInstallDirs' DOCDIR.
   set(package_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${SIXTEEN_EXECUTABLE})
+  # Debian's copyright file names the holders without "Copyright (c)" and quotes the licence's
+  # terms indented by one space, a blank line written as ".".
+  string(REGEX REPLACE "^Copyright \\(c\\) " "" SIXTEEN_COPYRIGHT_HOLDERS "${SIXTEEN_COPYRIGHT}")
+  file(READ ${PROJECT_SOURCE_DIR}/LICENSE license_text)
+  string(FIND "${license_text}" "${SIXTEEN_COPYRIGHT}\n\n" terms_at)
+  string(LENGTH "${SIXTEEN_COPYRIGHT}\n\n" heading_length)
+  math(EXPR terms_at "${terms_at} + ${heading_length}")
+  string(SUBSTRING "${license_text}" ${terms_at} -1 license_terms)
+  string(STRIP "${license_terms}" license_terms)
+  string(REPLACE "\n\n" "\n.\n" license_terms "${license_terms}")
+  string(REPLACE "\n" "\n " license_terms "${license_terms}")
+  set(SIXTEEN_LICENSE_TERMS " ${license_terms}")
   configure_file(${resources}/debian/copyright ${generated}/copyright @ONLY)
   configure_file(${resources}/debian/changelog.in ${generated}/changelog @ONLY)
   sixteen_gzip(${generated}/changelog changelog)

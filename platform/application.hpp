@@ -15,7 +15,13 @@ class TApplication : public TComponent {
   ~TApplication() override;
 
   // Connects to the window system; throws std::runtime_error with one line saying why it cannot.
+  // When another instance already runs for this user on this display, brings its window to the
+  // front and terminates this application instead.
   void Initialize();
+
+  // True once the application ends without a form of its own: CreateForm and Run then do
+  // nothing and ExitCode is 0.
+  bool Terminated() const { return terminated_; }
 
   // The main form owns the taskbar button, which shows its title.
   bool MainFormOnTaskBar = false;
@@ -23,6 +29,9 @@ class TApplication : public TComponent {
   // Creates a form of class T from its stored description; reference is set before OnCreate runs.
   template <class T>
   void CreateForm(T*& reference) {
+    if (terminated_) {
+      return;
+    }
     auto form = std::unique_ptr<T>(new T());
     T& created = InsertComponent(std::move(form));
     reference = &created;
@@ -56,6 +65,7 @@ class TApplication : public TComponent {
   std::unique_ptr<Impl> impl_;
   TForm* mainForm_ = nullptr;
   int exitCode_ = 0;
+  bool terminated_ = false;
 };
 
 }  // namespace platform

@@ -22,4 +22,18 @@ std::string HotKeyName(std::uint32_t modifiers, std::uint32_t virtualKey) {
   return name + "virtual key " + std::to_string(virtualKey);
 }
 
+std::string TakenHotKeysText(const std::vector<std::string>& keys) {
+  if (keys.size() == 1) {
+    return keys.front() + " is already taken by another program; it will not reach this window";
+  }
+  std::string names;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (i > 0) {
+      names += i + 1 == keys.size() ? " and " : ", ";
+    }
+    names += keys[i];
+  }
+  return names + " are already taken by other programs; they will not reach this window";
+}
+
 }  // namespace platform

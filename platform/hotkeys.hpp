@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -28,5 +29,8 @@ bool RegisterHotKey(TForm& form, int id, std::uint32_t modifiers, std::uint32_t 
 
 // The key as people write it, e.g. "Ctrl+F5".
 std::string HotKeyName(std::uint32_t modifiers, std::uint32_t virtualKey);
+
+// What the user is told of keys, named by HotKeyName, that other programs hold.
+std::string TakenHotKeysText(const std::vector<std::string>& keys);
 
 }  // namespace platform

@@ -18,6 +18,7 @@
 
 #include "application.hpp"
 #include "form_impl.hpp"
+#include "instance_lock.hpp"
 #include "session_bus.hpp"
 #include "window_icon.hpp"
 
@@ -188,6 +189,8 @@ struct TApplication::Impl {
   // Declared before the application, so the signals are blocked before Qt's threads start.
   QuitOnSignal quitOnSignal;
   std::unique_ptr<QApplication> application;
+  // After the application: it goes before the connection it lives on.
+  std::unique_ptr<InstanceLock> instanceLock;
 };
 
 TApplication::TApplication() : impl_(std::make_unique<Impl>()) {}
@@ -202,6 +205,11 @@ void TApplication::Initialize() {
   impl_->application = std::make_unique<QApplication>(impl_->argc, impl_->argv.data());
   qInstallMessageHandler(HandleQtMessage);
   impl_->quitOnSignal.Listen();
+  impl_->instanceLock = std::make_unique<InstanceLock>();
+  if (impl_->instanceLock->AnotherRuns()) {
+    terminated_ = true;
+    return;
+  }
   SkipUnusedSessionBusLaunch();
   QApplication::setWindowIcon(WindowIcon());
   QGuiApplication::setDesktopFileName(QStringLiteral(SIXTEEN_DESKTOP_FILE_NAME));
@@ -211,6 +219,8 @@ void TApplication::Run() {
   if (mainForm_ == nullptr) {
     return;
   }
+  impl_->instanceLock->SetMainWindow(
+      static_cast<xcb_window_t>(mainForm_->Native().widget->winId()));
   mainForm_->Show();
   exitCode_ = QApplication::exec();
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "form.hpp"
 #include "hotkeys_qt.hpp"
@@ -38,7 +40,15 @@ struct TForm::Impl {
   std::unique_ptr<FormWidget> widget;
   // The form's global hot keys; released with the form.
   std::unique_ptr<HotKeyBackend> hotKeys;
+  // The hot keys other programs held when this form registered them, and the timer that tells
+  // the user of them once the event loop runs.
+  std::vector<std::string> takenHotKeys;
+  std::unique_ptr<QTimer> takenHotKeysNotice;
 };
+
+// Notes a hot key of the form that another program holds; the user is told of all such keys
+// in one notice once the form is on the screen.
+void NoticeTakenHotKey(TForm::Impl& form, const std::string& key);
 
 // A Qt font for a TFont.
 QFont ToQFont(const TFont& font);

@@ -107,9 +107,12 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
     grab.virtualKey = virtualKey;
     grab.keysym = kKeysymF1 + (virtualKey - VK_F1);
     grab.x11Modifiers = ToX11Modifiers(modifiers);
-    const std::string failure = GrabOnItsKey(grab);
-    if (!failure.empty()) {
-      Report(failure);
+    const GrabFailure failure = GrabOnItsKey(grab);
+    if (!failure.line.empty()) {
+      Report(failure.line);
+      if (failure.taken) {
+        NoticeTakenHotKey(form_.Native(), HotKeyName(modifiers, virtualKey));
+      }
       return false;
     }
     grabs_.push_back(grab);
@@ -184,29 +187,36 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
       if (wasHeld) {
         Ungrab(grab, oldLocks);
       }
-      const std::string failure = GrabOnItsKey(grab);
-      if (!failure.empty() && wasHeld) {
-        Report(failure);
+      const GrabFailure failure = GrabOnItsKey(grab);
+      if (!failure.line.empty() && wasHeld) {
+        Report(failure.line);
       }
     }
     xcb_flush(connection_);
   }
 
-  // Grabs the key that now produces grab's keysym; the line that says why not if it cannot.
-  std::string GrabOnItsKey(Grab& grab) {
+  // Why a key could not be grabbed: the line to report (empty if it was), and whether another
+  // program holds it.
+  struct GrabFailure {
+    std::string line;
+    bool taken = false;
+  };
+
+  // Grabs the key that now produces grab's keysym.
+  GrabFailure GrabOnItsKey(Grab& grab) {
     const std::string name = HotKeyName(grab.modifiers, grab.virtualKey);
     const std::optional<xcb_keycode_t> keycode = KeycodeOf(symbols_, grab.keysym);
     grab.held = false;
     if (!keycode.has_value()) {
-      return name + " is not on this keyboard";
+      return {name + " is not on this keyboard"};
     }
     grab.keycode = *keycode;
     const std::uint8_t refusal = TryGrab(grab);
     if (refusal == kBadAccess) {
-      return name + " is already taken by another program; it will not reach this window";
+      return {TakenHotKeysText({name}), true};
     }
     if (refusal != 0) {
-      return "the X server refused to grab " + name + " (X error " + std::to_string(refusal) + ")";
+      return {"the X server refused to grab " + name + " (X error " + std::to_string(refusal) + ")"};
     }
     grab.held = true;
     return {};

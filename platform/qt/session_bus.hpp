@@ -10,4 +10,8 @@ namespace platform {
 // Call once the Qt application exists and before the first window is created.
 void SkipUnusedSessionBusLaunch();
 
+// Whether the environment names a session bus, or one listens in XDG_RUNTIME_DIR: where neither
+// holds, asking QtDBus for the session bus would start one with dbus-launch.
+bool SessionBusNamed();
+
 }  // namespace platform

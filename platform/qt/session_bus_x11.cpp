@@ -45,18 +45,18 @@ bool DisplayAnnouncesAccessibilityBus() {
 
 }  // namespace
 
+bool SessionBusNamed() {
+  if (IsSet("DBUS_SESSION_BUS_ADDRESS")) {
+    return true;
+  }
+  std::error_code ignored;
+  return IsSet("XDG_RUNTIME_DIR") &&
+         std::filesystem::is_socket(std::filesystem::path(std::getenv("XDG_RUNTIME_DIR")) / "bus",
+                                    ignored);
+}
+
 void SkipUnusedSessionBusLaunch() {
-  if (IsSet("DBUS_SESSION_BUS_ADDRESS") || IsSet("AT_SPI_BUS_ADDRESS")) {
-    return;
-  }
-  if (IsSet("XDG_RUNTIME_DIR")) {
-    std::error_code ignored;
-    if (std::filesystem::exists(std::filesystem::path(std::getenv("XDG_RUNTIME_DIR")) / "bus",
-                                ignored)) {
-      return;
-    }
-  }
-  if (DisplayAnnouncesAccessibilityBus()) {
+  if (SessionBusNamed() || IsSet("AT_SPI_BUS_ADDRESS") || DisplayAnnouncesAccessibilityBus()) {
     return;
   }
   // An address of no transport libdbus can open: it connects nowhere and launches nothing.

@@ -4,8 +4,26 @@
 #include "form_impl.hpp"
 
 namespace platform {
+namespace {
 
-struct TApplication::Impl {};
+struct HandleCloser {
+  void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+
+// Restores the running program's window if it is minimised and brings it to the front.
+void BringForward(HWND window) {
+  if (IsIconic(window) != FALSE) {
+    ShowWindow(window, SW_RESTORE);
+  }
+  SetForegroundWindow(window);
+}
+
+}  // namespace
+
+struct TApplication::Impl {
+  // Held while the program runs: a second start in this session, and so of this user, finds it.
+  std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleCloser> instance;
+};
 
 TApplication::TApplication() : impl_(std::make_unique<Impl>()) {}
 
@@ -16,6 +34,14 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {
   // Windows is always there to connect to; the DPI awareness comes from the manifest.
+  impl_->instance.reset(CreateMutexW(nullptr, FALSE, L"Local\\" SIXTEEN_APP_ID));
+  if (impl_->instance != nullptr && GetLastError() == ERROR_ALREADY_EXISTS) {
+    // The first start may not have made its window yet; then there is nothing to bring forward.
+    if (HWND running = FindWindowW(kFormClass, nullptr); running != nullptr) {
+      BringForward(running);
+    }
+    terminated_ = true;
+  }
 }
 
 void TApplication::Run() {
@@ -24,8 +50,13 @@ void TApplication::Run() {
   }
   mainForm_->Native().endsMessageLoop = true;
   mainForm_->Show();
+  const TForm::Impl& form = mainForm_->Native();
   MSG message{};
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    // Tab and Shift+Tab move the focus between the form's buttons, as in a dialog box.
+    if (form.window != nullptr && IsDialogMessageW(form.window, &message) != FALSE) {
+      continue;
+    }
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

@@ -4,7 +4,9 @@
 // and more as macros, which would rewrite the constants of the same names declared here.
 #include <functional>
 #include <memory>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 #include "form.hpp"
 #include "graphics.hpp"
@@ -13,6 +15,9 @@
 #include <windows.h>
 
 namespace platform {
+
+// The window class of forms; a second start finds the running program's form by it.
+inline constexpr const wchar_t* kFormClass = L"SixteenForm";
 
 // The resolution the designed sizes of forms and fonts are given in.
 inline constexpr UINT kDesignDpi = 96;
@@ -23,6 +28,10 @@ struct TForm::Impl {
   TColor color = TColor::clBtnFace;
   // Set on the main form: its destruction ends the message loop.
   bool endsMessageLoop = false;
+  // The button that had the focus when the form was last deactivated.
+  HWND focus = nullptr;
+  // The hot keys other programs held when this form registered them.
+  std::vector<std::string> takenHotKeys;
   std::function<void()> onResize;
   std::function<void(TMessage&)> dispatch;
 };
@@ -40,5 +49,9 @@ UINT WindowDpi(HWND window);
 
 // Makes a board button, a child window of the form, take its font at a new resolution.
 void RescaleButtonFont(HWND button, UINT dpi);
+
+// Notes a hot key of the form that another program holds; the user is told of all such keys
+// in one notice once the form is on the screen.
+void NoticeTakenHotKey(TForm::Impl& form, const std::string& key);
 
 }  // namespace platform

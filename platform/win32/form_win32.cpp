@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "form.hpp"
+#include "hotkeys.hpp"
+#include "notice.hpp"
 #include "placement.hpp"
 #include "utf16.hpp"
 // Last: it brings in <windows.h>.
@@ -11,10 +13,12 @@
 namespace platform {
 namespace {
 
-constexpr const wchar_t* kFormClass = L"SixteenForm";
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 // An unowned top-level window with WS_EX_APPWINDOW has a taskbar button with its own title.
 constexpr DWORD kExStyle = WS_EX_APPWINDOW;
+// Posted to the form when a hot key is found taken: handled once the message loop runs, after
+// every key has been registered and the board is on the screen.
+constexpr UINT kTellTakenHotKeys = WM_APP + 1;
 
 // Per-window DPI functions exist from Windows 10 1607 on; looked up at run time so that the
 // program still starts on the older systems its manifest names.
@@ -80,6 +84,25 @@ void ApplyDpiChange(HWND window, TForm::Impl& impl, UINT dpi, const RECT& sugges
                suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// As a dialog box does, the form hands its focus on to a button: the one that had it when the
+// form was deactivated, else the first; Tab then moves on from there.
+void RememberFocus(HWND window, TForm::Impl& impl) {
+  HWND focused = GetFocus();
+  if (focused != nullptr && IsChild(window, focused) != FALSE) {
+    impl.focus = focused;
+  }
+}
+
+void RestoreFocus(HWND window, const TForm::Impl& impl) {
+  HWND next = impl.focus;
+  if (next == nullptr || IsChild(window, next) == FALSE) {
+    next = GetNextDlgTabItem(window, nullptr, FALSE);
+  }
+  if (next != nullptr) {
+    SetFocus(next);
+  }
+}
+
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
@@ -100,6 +123,17 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       impl->dispatch(hotKey);
       return hotKey.Result;
     }
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        RememberFocus(window, *impl);
+      }
+      break;
+    case WM_SETFOCUS:
+      RestoreFocus(window, *impl);
+      return 0;
+    case kTellTakenHotKeys:
+      Notice(TakenHotKeysText(impl->takenHotKeys));
+      return 0;
     case WM_DPICHANGED:
       ApplyDpiChange(window, *impl, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
@@ -145,6 +179,13 @@ void RegisterFormClass() {
 }
 
 }  // namespace
+
+void NoticeTakenHotKey(TForm::Impl& form, const std::string& key) {
+  form.takenHotKeys.push_back(key);
+  if (form.takenHotKeys.size() == 1) {
+    PostMessageW(form.window, kTellTakenHotKeys, 0, 0);
+  }
+}
 
 FontHandle CreateFontFor(const TFont& font, UINT dpi) {
   const std::wstring name = Utf16(font.Name());

@@ -40,7 +40,8 @@ bool RegisterHotKey(TForm& form, int id, std::uint32_t modifiers, std::uint32_t 
   const DWORD error = GetLastError();
   const std::string key = HotKeyName(modifiers, virtualKey);
   if (error == ERROR_HOTKEY_ALREADY_REGISTERED) {
-    Report(key + " is already taken by another program; it will not reach this window");
+    Report(TakenHotKeysText({key}));
+    NoticeTakenHotKey(form.Native(), key);
   } else {
     Report("Windows refused to register " + key + " (error " + std::to_string(error) + ")");
   }

@@ -145,6 +145,32 @@ TEST(DesktopEntry, NamesTheInstalledProgramItsWindowAndIcon) {
   EXPECT_EQ(entry["Icon"], kExecutable);
 }
 
+TEST(Licence, CopyrightFileAndMetadataCarryTheMitLicenceOfLicense) {
+  const std::string license = ReadFile(SIXTEEN_LICENSE_FILE);
+  const std::string heading = "Copyright (c) ";
+  const auto holdersAt = license.find(heading);
+  ASSERT_NE(holdersAt, std::string::npos) << license;
+  const auto holdersEnd = license.find('\n', holdersAt);
+  const std::string holders =
+      license.substr(holdersAt + heading.size(), holdersEnd - holdersAt - heading.size());
+  const std::string terms = license.substr(holdersEnd + 2);
+
+  auto copyright = ReadFields(kRoot / "usr/share/doc" / kExecutable / "copyright", ':');
+  EXPECT_EQ(copyright["Copyright"], holders);
+  // The last License field is the stand-alone paragraph with the terms, indented by one space.
+  const std::string& quoted = copyright["License"];
+  ASSERT_TRUE(quoted.starts_with("Expat\n")) << quoted;
+  std::string unquoted;
+  std::istringstream lines(quoted.substr(quoted.find('\n') + 1));
+  for (std::string line; std::getline(lines, line);) {
+    unquoted += (line == " ." ? "" : line.substr(1)) + "\n";
+  }
+  EXPECT_EQ(unquoted, terms);
+
+  const std::string metainfo = ReadFile(kRoot / "usr/share/metainfo" / (kAppId + ".metainfo.xml"));
+  EXPECT_NE(metainfo.find("<project_license>MIT</project_license>"), std::string::npos);
+}
+
 using InstalledProgram = ProgramOnDisplay;
 
 TEST_F(InstalledProgram, OpensItsTitledWindowUnderX11) {

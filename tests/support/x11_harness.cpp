@@ -30,6 +30,16 @@ Reply<T> Own(T* reply) {
   return Reply<T>(reply, &std::free);
 }
 
+// A 32-bit client message of the type about the window, its data still to fill in.
+xcb_client_message_event_t ClientMessage(xcb_window_t window, xcb_atom_t type) {
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = window;
+  event.type = type;
+  return event;
+}
+
 std::string TempPath(const char* stem) {
   const char* dir = std::getenv("TMPDIR");
   std::string pattern = std::string(dir != nullptr ? dir : "/tmp") + "/" + stem + "-XXXXXX";
@@ -229,33 +239,55 @@ std::string Client::Property(xcb_window_t window, xcb_atom_t property, xcb_atom_
 }
 
 std::optional<xcb_window_t> Client::FindWindow(const std::string& instance) {
-  auto tree = Own(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
-  if (!tree) {
-    return std::nullopt;
-  }
-  const xcb_window_t* children = xcb_query_tree_children(tree.get());
-  std::vector<xcb_window_t> windows(children,
-                                    children + xcb_query_tree_children_length(tree.get()));
-  // A window manager puts the top-level windows into frames of its own; it lists them here.
-  const std::string managed = Property(root_, Atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
-  for (std::size_t at = 0; at + sizeof(xcb_window_t) <= managed.size();
-       at += sizeof(xcb_window_t)) {
-    xcb_window_t window = 0;
-    std::memcpy(&window, managed.data() + at, sizeof(window));
-    windows.push_back(window);
-  }
-  for (const xcb_window_t window : windows) {
-    auto attributes = Own(xcb_get_window_attributes_reply(
-        connection_, xcb_get_window_attributes(connection_, window), nullptr));
-    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) {
+  const std::vector<xcb_window_t> found = FindWindows(instance);
+  return found.empty() ? std::nullopt : std::optional<xcb_window_t>(found.front());
+}
+
+std::vector<xcb_window_t> Client::FindWindows(const std::string& instance) {
+  std::vector<xcb_window_t> found;
+  const auto children = [&](xcb_window_t parent) {
+    std::vector<xcb_window_t> windows;
+    auto tree =
+        Own(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, parent), nullptr));
+    if (tree) {
+      const xcb_window_t* first = xcb_query_tree_children(tree.get());
+      windows.assign(first, first + xcb_query_tree_children_length(tree.get()));
+    }
+    return windows;
+  };
+  const auto matches = [&](xcb_window_t window) {
+    const std::string wmClass = Property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
+    return wmClass.substr(0, wmClass.find('\0')) == instance && Viewable(window);
+  };
+  for (const xcb_window_t window : children(root_)) {
+    if (matches(window)) {
+      found.push_back(window);
       continue;
     }
-    const std::string wmClass = Property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
-    if (wmClass.substr(0, wmClass.find('\0')) == instance) {
-      return window;
+    // A window manager's frame holds its client one level down.
+    for (const xcb_window_t client : children(window)) {
+      if (matches(client)) {
+        found.push_back(client);
+      }
     }
   }
-  return std::nullopt;
+  return found;
+}
+
+bool Client::Viewable(xcb_window_t window) {
+  auto attributes = Own(xcb_get_window_attributes_reply(
+      connection_, xcb_get_window_attributes(connection_, window), nullptr));
+  return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+std::optional<std::uint32_t> Client::Property32(xcb_window_t window, const char* name) {
+  auto reply = Own(xcb_get_property_reply(
+      connection_, xcb_get_property(connection_, 0, window, Atom(name), XCB_ATOM_ANY, 0, 1),
+      nullptr));
+  if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) {
+    return std::nullopt;
+  }
+  return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
 }
 
 std::optional<xcb_window_t> Client::WaitForWindow(const std::string& instance,
@@ -399,11 +431,7 @@ void Client::TakeEvents() {
 }
 
 void Client::SendClientMessage(xcb_window_t window, xcb_atom_t protocol, std::uint32_t serial) {
-  xcb_client_message_event_t event{};
-  event.response_type = XCB_CLIENT_MESSAGE;
-  event.format = 32;
-  event.window = window;
-  event.type = Atom("WM_PROTOCOLS");
+  xcb_client_message_event_t event = ClientMessage(window, Atom("WM_PROTOCOLS"));
   event.data.data32[0] = protocol;
   event.data.data32[1] = serial;
   event.data.data32[2] = window;
@@ -415,6 +443,21 @@ void Client::SendClientMessage(xcb_window_t window, xcb_atom_t protocol, std::ui
 void Client::RequestClose(xcb_window_t window) {
   SendClientMessage(window, Atom("WM_DELETE_WINDOW"), XCB_CURRENT_TIME);
   Sync();
+}
+
+void Client::Iconify(xcb_window_t window) {
+  constexpr std::uint32_t kIconicState = 3;
+  xcb_client_message_event_t event = ClientMessage(window, Atom("WM_CHANGE_STATE"));
+  event.data.data32[0] = kIconicState;
+  xcb_send_event(connection_, 0, root_,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(connection_);
+}
+
+void Client::Unmap(xcb_window_t window) {
+  xcb_unmap_window(connection_, window);
+  xcb_flush(connection_);
 }
 
 void Client::Resize(xcb_window_t window, int width, int height) {

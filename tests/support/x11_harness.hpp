@@ -85,6 +85,12 @@ class Client {
 
   // A mapped top-level window whose WM_CLASS instance is `instance`.
   std::optional<xcb_window_t> FindWindow(const std::string& instance);
+  // All of them, a window manager's clients in its frames included.
+  std::vector<xcb_window_t> FindWindows(const std::string& instance);
+  // Whether the window and all its ancestors are mapped.
+  bool Viewable(xcb_window_t window);
+  // The first 32-bit value of the window's property of that name, whatever its type.
+  std::optional<std::uint32_t> Property32(xcb_window_t window, const char* name);
   // Waits for such a window to be mapped.
   std::optional<xcb_window_t> WaitForWindow(const std::string& instance,
                                             std::chrono::milliseconds timeout = 20s);
@@ -104,6 +110,10 @@ class Client {
 
   // Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW).
   void RequestClose(xcb_window_t window);
+  // Asks the window manager to iconify the window (WM_CHANGE_STATE); returns without waiting.
+  void Iconify(xcb_window_t window);
+  // Unmaps the window, as a window manager iconifying it would; returns without waiting.
+  void Unmap(xcb_window_t window);
   // Resizes a top-level window, as a window manager would; returns without waiting.
   void Resize(xcb_window_t window, int width, int height);
   // Sends the window a _NET_WM_PING and waits for its answer: true once the program has handled
@@ -151,6 +161,9 @@ class Client {
 };
 
 // Keysyms used by the tests.
+inline constexpr xcb_keysym_t kTab = 0xff09;
+inline constexpr xcb_keysym_t kReturn = 0xff0d;
+inline constexpr xcb_keysym_t kSpace = 0x20;
 inline constexpr xcb_keysym_t kF1 = 0xffbe;
 inline constexpr xcb_keysym_t kF4 = 0xffc1;
 inline constexpr xcb_keysym_t kF5 = 0xffc2;

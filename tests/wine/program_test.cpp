@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -56,6 +57,9 @@ struct Probe {
   ScreenBox workArea;
   std::vector<ChildWindow> children;
   std::string foreground;
+  int focus = -1;
+  bool iconic = false;
+  int windows = 0;
 
   std::vector<std::string> Captions() const {
     std::vector<std::string> captions;
@@ -94,6 +98,12 @@ Probe ParseProbe(const std::string& report) {
       probe.children.push_back(child);
     } else if (kind == "foreground") {
       fields >> probe.foreground;
+    } else if (kind == "focus") {
+      fields >> probe.focus;
+    } else if (kind == "iconic") {
+      fields >> probe.iconic;
+    } else if (kind == "windows") {
+      fields >> probe.windows;
     }
   }
   return probe;
@@ -140,8 +150,13 @@ class WineDesktop : public testing::Test {
     ASSERT_TRUE(WaitUntil([&] { return Title() == kTitle; })) << Title();
   }
 
-  Probe ProbeWindow(const std::string& windowClass) {
-    x11test::Process& probe = Wine({SIXTEEN_WINDOW_PROBE, windowClass});
+  // Describes the window of the class; then minimises it or asks it to close if `action` says.
+  Probe ProbeWindow(const std::string& windowClass, const std::string& action = {}) {
+    std::vector<std::string> arguments{SIXTEEN_WINDOW_PROBE, windowClass};
+    if (!action.empty()) {
+      arguments.push_back(action);
+    }
+    x11test::Process& probe = Wine(arguments);
     probe.Wait(60s);
     return ParseProbe(probe.Stderr());
   }
@@ -215,6 +230,33 @@ TEST_F(WineDesktop, HotKeysReachTheProgramWhileNotepadHasTheFocus) {
   EXPECT_EQ(editor.children.front().text, "");
 }
 
+TEST_F(WineDesktop, TabAndShiftTabMoveTheFocusBetweenTheButtonsAndEnterOrSpaceChangeNothing) {
+  StartProgram();
+  Focus(*window);
+  ASSERT_TRUE(WaitUntil([&] { return ProbeWindow("SixteenForm").focus >= 0; }, 30s))
+      << "no button has the focus";
+  const Probe start = ProbeWindow("SixteenForm");
+  // From the last button Tab wraps around to the first.
+  const int next = (start.focus + 1) % 16;
+  client->Tap(x11test::kTab);
+  ASSERT_TRUE(WaitUntil([&] { return ProbeWindow("SixteenForm").focus == next; }, 10s))
+      << "focus stays on button " << ProbeWindow("SixteenForm").focus;
+  client->Tap(x11test::kTab, {x11test::kShiftL});
+  ASSERT_TRUE(WaitUntil([&] { return ProbeWindow("SixteenForm").focus == start.focus; }, 10s))
+      << "focus on button " << ProbeWindow("SixteenForm").focus;
+
+  // Input is handled in order: once the Tab after them has moved the focus, Enter and Space
+  // have been handled too.
+  client->Tap(x11test::kReturn);
+  client->Tap(x11test::kSpace);
+  client->Tap(x11test::kTab);
+  ASSERT_TRUE(WaitUntil([&] { return ProbeWindow("SixteenForm").focus == next; }, 10s));
+  const Probe after = ProbeWindow("SixteenForm");
+  EXPECT_TRUE(program->Running());
+  EXPECT_EQ(after.title, kTitle);
+  EXPECT_EQ(after.Captions(), start.Captions());
+}
+
 TEST_F(WineDesktop, F5TakenByAnotherProgramIsReportedOnceAndTheProgramKeepsRunning) {
   x11test::Process& holder = Wine({SIXTEEN_HOTKEY_HOLDER});
   ASSERT_TRUE(
@@ -232,6 +274,81 @@ TEST_F(WineDesktop, F5TakenByAnotherProgramIsReportedOnceAndTheProgramKeepsRunni
   EXPECT_EQ(errors.find(report), errors.rfind(report)) << errors;
   EXPECT_EQ(ProbeWindow("SixteenForm").children.size(), 16U);
 }
+
+TEST_F(WineDesktop, SecondStartRestoresTheRunningWindowAndEndsWithStatusZero) {
+  StartProgram();
+  ProbeWindow("SixteenForm", "minimize");
+  ASSERT_TRUE(WaitUntil([&] { return ProbeWindow("SixteenForm").iconic; }, 30s));
+
+  x11test::Process& second = Wine({SIXTEEN_WINDOWS_PROGRAM});
+  const auto status = second.Wait(60s);
+  ASSERT_TRUE(status.has_value()) << "the second start still runs";
+  ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+  EXPECT_EQ(WEXITSTATUS(*status), 0) << second.Stderr();
+  ASSERT_TRUE(WaitUntil([&] { return !ProbeWindow("SixteenForm").iconic; }, 30s))
+      << "the running window stays minimised";
+  const Probe probe = ProbeWindow("SixteenForm");
+  EXPECT_EQ(probe.windows, 1);
+  EXPECT_EQ(probe.foreground, "SixteenForm");
+  EXPECT_EQ(probe.title, kTitle);
+  EXPECT_TRUE(program->Running());
+}
+
+struct TakenKeysCase {
+  std::vector<std::string> keys;
+  std::string notice;
+
+  friend void PrintTo(const TakenKeysCase& c, std::ostream* os) {
+    for (const std::string& key : c.keys) {
+      *os << key << " ";
+    }
+    *os << "taken";
+  }
+};
+
+class TakenKeysNotice : public WineDesktop, public testing::WithParamInterface<TakenKeysCase> {};
+
+TEST_P(TakenKeysNotice, IsOneMessageBoxOverTheRunningBoard) {
+  std::vector<std::string> holder{SIXTEEN_HOTKEY_HOLDER};
+  holder.insert(holder.end(), GetParam().keys.begin(), GetParam().keys.end());
+  x11test::Process& holding = Wine(holder);
+  ASSERT_TRUE(
+      WaitUntil([&] { return holding.Stderr().find("registered") != std::string::npos; }, 60s))
+      << holding.Stderr();
+  StartProgram();
+  Probe box;
+  ASSERT_TRUE(WaitUntil([&] { return (box = ProbeWindow("#32770")).found; }, 60s))
+      << "no message box; stderr: " << program->Stderr();
+  EXPECT_EQ(box.title, "Sixteen");
+  const auto texts = box.Captions();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), GetParam().notice), texts.end())
+      << testing::PrintToString(texts);
+  // One box for all the keys: a second would show while this one waits.
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(ProbeWindow("#32770").windows, 1);
+
+  ProbeWindow("#32770", "close");
+  ASSERT_TRUE(WaitUntil([&] { return !ProbeWindow("#32770").found; }, 30s));
+  EXPECT_TRUE(program->Running());
+  EXPECT_EQ(Title(), kTitle);
+  EXPECT_EQ(ProbeWindow("SixteenForm").children.size(), 16U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TakenKeysNotice,
+    testing::Values(
+        TakenKeysCase{{"F5"},
+                      "F5 is already taken by another program; it will not reach this window"},
+        TakenKeysCase{
+            {"F5", "F6"},
+            "F5 and F6 are already taken by other programs; they will not reach this window"}),
+    [](const testing::TestParamInfo<TakenKeysCase>& info) {
+      std::string name;
+      for (const std::string& key : info.param.keys) {
+        name += key;
+      }
+      return name;
+    });
 
 }  // namespace
 

@@ -82,7 +82,7 @@ TEST(WindowsResources, ManifestAsksForPerMonitorDpiCommonControlsAndNoElevation)
   }
 }
 
-TEST(WindowsResources, VersionBlockCarriesTheProjectVersionAndProductName) {
+TEST(WindowsResources, VersionBlockCarriesTheProjectVersionProductNameAndLicence) {
   const std::string block = Resource("--type=16 --name=1");
   const std::string version = std::string(SIXTEEN_VERSION) + ".0";
   EXPECT_NE(block.find(Utf16("040904E4")), std::string::npos);
@@ -90,6 +90,8 @@ TEST(WindowsResources, VersionBlockCarriesTheProjectVersionAndProductName) {
   EXPECT_EQ(VersionString(block, "ProductVersion"), version);
   EXPECT_EQ(VersionString(block, "FileDescription"), SIXTEEN_PRODUCT_NAME);
   EXPECT_EQ(VersionString(block, "ProductName"), SIXTEEN_PRODUCT_NAME);
+  // The copyright line of LICENSE and the licence's name.
+  EXPECT_EQ(VersionString(block, "LegalCopyright"), SIXTEEN_COPYRIGHT "; MIT License");
   // The fixed part: its signature, then the file and product versions as 16-bit fields.
   const std::string signature("\xBD\x04\xEF\xFE", 4);
   const auto fixed = block.find(signature);

@@ -5,7 +5,11 @@
 //   workarea <left> <top> <width> <height>       (of the window's monitor)
 //   child <class> <left> <top> <width> <height> <text>
 //   foreground <class of the window that has the focus>
-// Exits with 1 when no window of the class exists.
+//   focus <place among the children of the one with the keyboard focus, -1 for none>
+//   iconic <1 if the window is minimised, else 0>
+//   windows <how many top-level windows of the class there are>
+// Then does what a second argument asks: "minimize" minimises the window, "close" asks it to
+// close. Exits with 1 when no window of the class exists.
 #include <cstdio>
 #include <string>
 
@@ -34,20 +38,50 @@ std::string ClassName(HWND window) {
   return Utf8(name);
 }
 
-BOOL CALLBACK DescribeChild(HWND child, LPARAM parent) {
+struct Children {
+  HWND parent;
+  HWND focus;
+  int count = 0;
+  int focusAt = -1;
+};
+
+BOOL CALLBACK DescribeChild(HWND child, LPARAM children) {
+  auto& seen = *reinterpret_cast<Children*>(children);
+  if (child == seen.focus) {
+    seen.focusAt = seen.count;
+  }
+  ++seen.count;
   RECT rect{};
   GetWindowRect(child, &rect);
-  MapWindowPoints(HWND_DESKTOP, reinterpret_cast<HWND>(parent), reinterpret_cast<POINT*>(&rect), 2);
+  MapWindowPoints(HWND_DESKTOP, seen.parent, reinterpret_cast<POINT*>(&rect), 2);
   std::fprintf(stderr, "child %s %ld %ld %ld %ld %s\n", ClassName(child).c_str(), rect.left,
                rect.top, rect.right - rect.left, rect.bottom - rect.top, Text(child).c_str());
   return TRUE;
 }
 
+int CountWindows(const wchar_t* windowClass) {
+  struct Count {
+    std::wstring windowClass;
+    int windows = 0;
+  } count{windowClass};
+  EnumWindows(
+      [](HWND window, LPARAM counted) -> BOOL {
+        auto& of = *reinterpret_cast<Count*>(counted);
+        std::wstring name(256, L'\0');
+        name.resize(static_cast<std::size_t>(
+            GetClassNameW(window, name.data(), static_cast<int>(name.size()))));
+        of.windows += name == of.windowClass ? 1 : 0;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&count));
+  return count.windows;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: window_probe CLASS\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: window_probe CLASS [minimize|close]\n");
     return 2;
   }
   HWND window = FindWindowW(argv[1], nullptr);
@@ -69,7 +103,21 @@ int wmain(int argc, wchar_t** argv) {
   const RECT& work = monitor.rcWork;
   std::fprintf(stderr, "workarea %ld %ld %ld %ld\n", work.left, work.top, work.right - work.left,
                work.bottom - work.top);
-  EnumChildWindows(window, DescribeChild, reinterpret_cast<LPARAM>(window));
+  // The focus is the window's thread's, which only that thread's state tells.
+  GUITHREADINFO thread{};
+  thread.cbSize = sizeof(thread);
+  GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread);
+  Children children{window, thread.hwndFocus};
+  EnumChildWindows(window, DescribeChild, reinterpret_cast<LPARAM>(&children));
   std::fprintf(stderr, "foreground %s\n", ClassName(GetForegroundWindow()).c_str());
+  std::fprintf(stderr, "focus %d\n", children.focusAt);
+  std::fprintf(stderr, "iconic %d\n", IsIconic(window) != FALSE ? 1 : 0);
+  std::fprintf(stderr, "windows %d\n", CountWindows(argv[1]));
+  const std::wstring action = argc == 3 ? argv[2] : L"";
+  if (action == L"minimize") {
+    ShowWindow(window, SW_MINIMIZE);
+  } else if (action == L"close") {
+    PostMessageW(window, WM_CLOSE, 0, 0);
+  }
   return 0;
 }

@@ -13,11 +13,14 @@ void ProgramOnDisplay::SetUp() {
 }
 
 std::map<std::string, std::string> ProgramOnDisplay::Environment() const {
-  return {{"DISPLAY", xvfb.Display()},
-          {"XDG_RUNTIME_DIR", runtimeDir},
-          {"LC_ALL", "C.UTF-8"},
-          {"QT_QPA_PLATFORM", ""},
-          {"WAYLAND_DISPLAY", ""}};
+  std::map<std::string, std::string> merged{
+      {"DISPLAY", xvfb.Display()}, {"XDG_RUNTIME_DIR", runtimeDir},
+      {"LC_ALL", "C.UTF-8"},       {"QT_QPA_PLATFORM", ""},
+      {"WAYLAND_DISPLAY", ""},     {"DBUS_SESSION_BUS_ADDRESS", ""}};
+  for (const auto& [name, value] : environment) {
+    merged[name] = value;
+  }
+  return merged;
 }
 
 void ProgramOnDisplay::TearDown() {

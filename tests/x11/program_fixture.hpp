@@ -28,7 +28,8 @@ class ProgramOnDisplay : public testing::Test {
   // Fails the test if the program's stderr holds a sanitizer's report.
   void TearDown() override;
 
-  // The environment the program runs with on this display.
+  // The environment the program runs with on this display: no session bus unless `environment`
+  // names one.
   virtual std::map<std::string, std::string> Environment() const;
   // Starts the program, run by `wrapper` (e.g. valgrind and its options) if given, and waits
   // up to `timeout` for its window and its first frame.
@@ -46,4 +47,6 @@ class ProgramOnDisplay : public testing::Test {
   std::unique_ptr<x11test::Process> program;
   std::optional<xcb_window_t> window;
   std::string runtimeDir;
+  // Set before Start: more of the program's environment, over the fixture's own.
+  std::map<std::string, std::string> environment;
 };

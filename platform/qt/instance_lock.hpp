@@ -1,0 +1,36 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+namespace platform {
+
+// At most one running program per user and X display: the owner of an X selection named after
+// both is the running one. Needs Qt's connection to the X server; on other Qt platforms
+// (Wayland, offscreen) there is no lock and every start runs.
+class InstanceLock {
+ public:
+  // Takes the lock, or, when another instance holds it, brings that one's main window forward.
+  InstanceLock();
+  InstanceLock(const InstanceLock&) = delete;
+  InstanceLock& operator=(const InstanceLock&) = delete;
+  // Gives the lock up: the next start runs.
+  ~InstanceLock();
+
+  // True when another instance holds the lock; this one is to end.
+  bool AnotherRuns() const { return anotherRuns_; }
+
+  // Names the main window that a later start brings forward.
+  void SetMainWindow(xcb_window_t window);
+
+ private:
+  void BringForward(xcb_window_t owner);
+
+  xcb_connection_t* connection_ = nullptr;
+  xcb_window_t root_ = XCB_NONE;
+  xcb_atom_t name_ = XCB_NONE;
+  // Ours, unmapped: it owns the selection and carries the main window in a property.
+  xcb_window_t owner_ = XCB_NONE;
+  bool anotherRuns_ = false;
+};
+
+}  // namespace platform

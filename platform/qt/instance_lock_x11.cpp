@@ -1,0 +1,132 @@
+#include <unistd.h>
+
+#include <QtGui/qguiapplication_platform.h>
+#include <QGuiApplication>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "instance_lock.hpp"
+
+namespace platform {
+namespace {
+
+template <class T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+xcb_atom_t InternAtom(xcb_connection_t* connection, const std::string& name) {
+  const Reply<xcb_intern_atom_reply_t> reply(
+      xcb_intern_atom_reply(
+          connection,
+          xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()),
+          nullptr),
+      &std::free);
+  return reply != nullptr ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
+
+// The screen that DISPLAY names; Qt opens its windows there.
+int DefaultScreen() {
+  char* host = nullptr;
+  int display = 0;
+  int screen = 0;
+  const int parsed = xcb_parse_display(nullptr, &host, &display, &screen);
+  const std::unique_ptr<char, decltype(&std::free)> owned(host, &std::free);
+  return parsed != 0 ? screen : 0;
+}
+
+}  // namespace
+
+InstanceLock::InstanceLock() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (QGuiApplication::platformName() != QLatin1String("xcb") || x11 == nullptr ||
+      x11->connection() == nullptr) {
+    return;
+  }
+  connection_ = x11->connection();
+  const int screen = DefaultScreen();
+  auto roots = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+  for (int i = 0; i < screen && roots.rem > 1; ++i) {
+    xcb_screen_next(&roots);
+  }
+  root_ = roots.data->root;
+  name_ = InternAtom(connection_, std::string(SIXTEEN_DESKTOP_FILE_NAME) + "_U" +
+                                      std::to_string(getuid()) + "_S" + std::to_string(screen));
+  if (name_ == XCB_ATOM_NONE) {
+    return;
+  }
+  // With the server grabbed, looking for an owner and becoming it is one step: of two programs
+  // started at the same moment, exactly one finds no owner.
+  xcb_grab_server(connection_);
+  const Reply<xcb_get_selection_owner_reply_t> found(
+      xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, name_),
+                                    nullptr),
+      &std::free);
+  const xcb_window_t owner = found != nullptr ? found->owner : XCB_NONE;
+  if (owner == XCB_NONE) {
+    owner_ = xcb_generate_id(connection_);
+    const std::uint32_t overrideRedirect = 1;
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, owner_, root_, -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT,
+                      &overrideRedirect);
+    xcb_set_selection_owner(connection_, owner_, name_, XCB_CURRENT_TIME);
+  }
+  xcb_ungrab_server(connection_);
+  xcb_flush(connection_);
+  if (owner != XCB_NONE) {
+    anotherRuns_ = true;
+    BringForward(owner);
+  }
+}
+
+InstanceLock::~InstanceLock() {
+  if (owner_ != XCB_NONE) {
+    xcb_destroy_window(connection_, owner_);
+    xcb_flush(connection_);
+  }
+}
+
+void InstanceLock::SetMainWindow(xcb_window_t window) {
+  if (owner_ == XCB_NONE) {
+    return;
+  }
+  xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, owner_, name_, XCB_ATOM_WINDOW, 32, 1,
+                      &window);
+  xcb_flush(connection_);
+}
+
+void InstanceLock::BringForward(xcb_window_t owner) {
+  const Reply<xcb_get_property_reply_t> property(
+      xcb_get_property_reply(connection_,
+                             xcb_get_property(connection_, 0, owner, name_, XCB_ATOM_WINDOW, 0, 1),
+                             nullptr),
+      &std::free);
+  if (property == nullptr || xcb_get_property_value_length(property.get()) != 4) {
+    // The running program has no window yet; it shows one itself in a moment.
+    return;
+  }
+  xcb_window_t window = XCB_NONE;
+  std::memcpy(&window, xcb_get_property_value(property.get()), sizeof(window));
+  // Asked as a pager would (source 2): the user's start is as direct a request as a click on the
+  // window's taskbar entry, and window managers that prevent focus stealing honour it.
+  xcb_client_message_event_t activate{};
+  activate.response_type = XCB_CLIENT_MESSAGE;
+  activate.format = 32;
+  activate.window = window;
+  activate.type = InternAtom(connection_, "_NET_ACTIVE_WINDOW");
+  activate.data.data32[0] = 2;
+  activate.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(connection_, 0, root_,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&activate));
+  // Without a window manager nobody answers that: map and raise the window directly.
+  const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+  xcb_map_window(connection_, window);
+  xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+  // A round trip: the requests are with the server before this program ends.
+  const Reply<xcb_get_input_focus_reply_t> synced(
+      xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr),
+      &std::free);
+}
+
+}  // namespace platform

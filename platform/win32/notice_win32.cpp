@@ -1,0 +1,14 @@
+#include "notice.hpp"
+#include "utf16.hpp"
+
+#include <windows.h>
+
+namespace platform {
+
+void Notice(const std::string& text) {
+  // Without an owner: the board stays usable while the box waits for its OK.
+  MessageBoxW(nullptr, Utf16(text).c_str(), Utf16(SIXTEEN_PRODUCT_NAME).c_str(),
+              MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+}
+
+}  // namespace platform
