@@ -78,7 +78,7 @@ QString ReadPath(const QVariant& value) {
   return value.toString();
 }
 
-// The key in the shortcuts specification's notation: "F5", "CTRL+SHIFT+F5".
+// The key as the portal's triggers write it: "F5", "CTRL+SHIFT+F5".
 QString PreferredTrigger(std::uint32_t modifiers, std::uint32_t virtualKey) {
   QString trigger;
   if ((modifiers & MOD_CONTROL) != 0) {
