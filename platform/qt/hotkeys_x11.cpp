@@ -216,7 +216,8 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
       return {TakenHotKeysText({name}), true};
     }
     if (refusal != 0) {
-      return {"the X server refused to grab " + name + " (X error " + std::to_string(refusal) + ")"};
+      return {"the X server refused to grab " + name + " (X error " + std::to_string(refusal) +
+              ")"};
     }
     grab.held = true;
     return {};
