@@ -1,6 +1,5 @@
 #include <xcb/xcb.h>
 
-#include <QtGui/qguiapplication_platform.h>
 #include <QApplication>
 #include <QPalette>
 #include <QScreen>
@@ -14,28 +13,13 @@
 #include "form_impl.hpp"
 #include "placement.hpp"
 #include "report.hpp"
+#include "x11.hpp"
 
 namespace platform {
 namespace {
 
 ScreenRect ToScreenRect(const QRect& rect) {
   return {rect.left(), rect.top(), rect.width(), rect.height()};
-}
-
-// The atom of that name on Qt's X connection; 0 where Qt is not on X11.
-std::uint32_t X11Atom(const char* name) {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 == nullptr || x11->connection() == nullptr) {
-    return 0;
-  }
-  xcb_connection_t* connection = x11->connection();
-  const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-      xcb_intern_atom_reply(
-          connection,
-          xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-          nullptr),
-      &std::free);
-  return reply != nullptr ? reply->atom : 0;
 }
 
 }  // namespace
@@ -53,7 +37,9 @@ void FormWidget::resizeEvent(QResizeEvent* event) {
 
 void FormWidget::KeepInWorkArea() {
   keepInWorkArea_ = true;
-  frameExtentsAtom_ = X11Atom("_NET_FRAME_EXTENTS");
+  xcb_connection_t* connection = QtXcbConnection();
+  frameExtentsAtom_ = connection != nullptr ? InternAtom(connection, "_NET_FRAME_EXTENTS")
+                                            : xcb_atom_t{XCB_ATOM_NONE};
   FitFrameIntoWorkArea();
 }
 

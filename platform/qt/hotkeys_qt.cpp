@@ -1,6 +1,5 @@
 #include "hotkeys_qt.hpp"
 
-#include <QtGui/qguiapplication_platform.h>
 #include <QGuiApplication>
 #include <cstdlib>
 
@@ -8,6 +7,7 @@
 #include "form_impl.hpp"
 #include "hotkeys.hpp"
 #include "report.hpp"
+#include "x11.hpp"
 
 namespace platform {
 namespace {
@@ -28,18 +28,16 @@ bool InWaylandSession() {
 // X11 grabs when Qt runs on xcb, else none. `noPortal` is why a Wayland session's portal could
 // not be used, empty outside one.
 std::unique_ptr<HotKeyBackend> GrabsOrNone(TForm& form, const std::string& noPortal) {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  const QString platform = QGuiApplication::platformName();
-  if (platform == QLatin1String("xcb") && x11 != nullptr && x11->connection() != nullptr) {
+  if (xcb_connection_t* connection = QtXcbConnection(); connection != nullptr) {
     if (!noPortal.empty()) {
       // Under XWayland the X server sees a key only while one of its own windows has the focus.
       Report(noPortal +
              "; the hot keys reach this window only while an X11 window has the keyboard focus");
     }
-    return MakeX11HotKeys(form, x11->connection());
+    return MakeX11HotKeys(form, connection);
   }
-  Report("global hot keys are unavailable on the " + platform.toStdString() + " platform" +
-         (noPortal.empty() ? "" : ": " + noPortal));
+  Report("global hot keys are unavailable on the " + QGuiApplication::platformName().toStdString() +
+         " platform" + (noPortal.empty() ? "" : ": " + noPortal));
   return std::make_unique<NoHotKeys>();
 }
 

@@ -1,29 +1,18 @@
 #include <unistd.h>
 
-#include <QtGui/qguiapplication_platform.h>
-#include <QGuiApplication>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "instance_lock.hpp"
+#include "x11.hpp"
 
 namespace platform {
 namespace {
 
 template <class T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-xcb_atom_t InternAtom(xcb_connection_t* connection, const std::string& name) {
-  const Reply<xcb_intern_atom_reply_t> reply(
-      xcb_intern_atom_reply(
-          connection,
-          xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()),
-          nullptr),
-      &std::free);
-  return reply != nullptr ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-}
 
 // The screen that DISPLAY names; Qt opens its windows there.
 int DefaultScreen() {
@@ -37,13 +26,10 @@ int DefaultScreen() {
 
 }  // namespace
 
-InstanceLock::InstanceLock() {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (QGuiApplication::platformName() != QLatin1String("xcb") || x11 == nullptr ||
-      x11->connection() == nullptr) {
+InstanceLock::InstanceLock() : connection_(QtXcbConnection()) {
+  if (connection_ == nullptr) {
     return;
   }
-  connection_ = x11->connection();
   const int screen = DefaultScreen();
   auto roots = xcb_setup_roots_iterator(xcb_get_setup(connection_));
   for (int i = 0; i < screen && roots.rem > 1; ++i) {

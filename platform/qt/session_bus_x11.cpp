@@ -1,13 +1,14 @@
 #include <xcb/xcb.h>
 
-#include <QtGui/qguiapplication_platform.h>
-#include <QGuiApplication>
+#include <QByteArray>
+#include <QtGlobal>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string_view>
 
 #include "session_bus.hpp"
+#include "x11.hpp"
 
 namespace platform {
 namespace {
@@ -20,24 +21,18 @@ bool IsSet(const char* name) {
 // Whether the root window carries AT_SPI_BUS, the accessibility bus's address that the
 // accessibility services put on the display for the programs on it.
 bool DisplayAnnouncesAccessibilityBus() {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+  xcb_connection_t* connection = QtXcbConnection();
   if (connection == nullptr) {
     return false;
   }
-  constexpr std::string_view kName = "AT_SPI_BUS";
-  const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, kName.size(), kName.data()),
-                            nullptr),
-      &std::free);
-  if (atom == nullptr || atom->atom == XCB_ATOM_NONE) {
+  const xcb_atom_t atom = ExistingAtom(connection, "AT_SPI_BUS");
+  if (atom == XCB_ATOM_NONE) {
     return false;
   }
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
   const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
       xcb_get_property_reply(
-          connection,
-          xcb_get_property(connection, 0, root, atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
+          connection, xcb_get_property(connection, 0, root, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
           nullptr),
       &std::free);
   return property != nullptr && property->type != XCB_ATOM_NONE;
