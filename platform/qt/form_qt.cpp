@@ -4,9 +4,6 @@
 #include <QPalette>
 #include <QScreen>
 #include <QWindow>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <utility>
 
 #include "form.hpp"
