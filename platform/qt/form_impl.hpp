@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "arrow_focus.hpp"
 #include "form.hpp"
 #include "hotkeys_qt.hpp"
 
@@ -25,9 +26,14 @@ class FormWidget final : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
+  // Watches the keys pressed on the controls placed on the window.
+  void childEvent(QChildEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FitFrameIntoWorkArea();
+  // Moves the focus from `from` to the control the arrow key points to, as the window is drawn.
+  void MoveFocus(const QWidget& from, ArrowDirection direction);
 
   std::function<void()> onResize_;
   bool keepInWorkArea_ = false;

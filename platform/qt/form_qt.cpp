@@ -1,10 +1,14 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QChildEvent>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QScreen>
 #include <QWindow>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "form.hpp"
 #include "form_impl.hpp"
@@ -17,6 +21,21 @@ namespace {
 
 ScreenRect ToScreenRect(const QRect& rect) {
   return {rect.left(), rect.top(), rect.width(), rect.height()};
+}
+
+std::optional<ArrowDirection> ArrowKey(int key) {
+  switch (key) {
+    case Qt::Key_Left:
+      return ArrowDirection::Left;
+    case Qt::Key_Right:
+      return ArrowDirection::Right;
+    case Qt::Key_Up:
+      return ArrowDirection::Up;
+    case Qt::Key_Down:
+      return ArrowDirection::Down;
+    default:
+      return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -90,6 +109,46 @@ bool FormWidget::nativeEvent(const QByteArray& eventType, void* message, qintptr
     QCoreApplication::exit(1);
   }
   return false;
+}
+
+void FormWidget::childEvent(QChildEvent* event) {
+  if (event->added() && event->child()->isWidgetType()) {
+    event->child()->installEventFilter(this);
+  }
+  QWidget::childEvent(event);
+}
+
+// Qt's buttons take the arrow keys for the next and previous control in the order of Tab.
+bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+    if (const auto direction = ArrowKey(static_cast<const QKeyEvent*>(event)->key())) {
+      MoveFocus(*static_cast<const QWidget*>(watched), *direction);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void FormWidget::MoveFocus(const QWidget& from, ArrowDirection direction) {
+  std::vector<QWidget*> controls;
+  std::vector<ScreenRect> rects;
+  std::optional<std::size_t> origin;
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->isVisible() && child->isEnabled() && (child->focusPolicy() & Qt::TabFocus) != 0) {
+      if (child == &from) {
+        origin = controls.size();
+      }
+      controls.push_back(child);
+      rects.push_back(ToScreenRect(child->geometry()));
+    }
+  }
+  if (!origin) {
+    return;
+  }
+  if (const auto target = ArrowFocusTarget(rects, *origin, direction)) {
+    const bool back = direction == ArrowDirection::Left || direction == ArrowDirection::Up;
+    controls[*target]->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+  }
 }
 
 QFont ToQFont(const TFont& font) {

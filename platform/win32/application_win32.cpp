@@ -53,7 +53,11 @@ void TApplication::Run() {
   const TForm::Impl& form = mainForm_->Native();
   MSG message{};
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    // Tab and Shift+Tab move the focus between the form's buttons, as in a dialog box.
+    // The arrow keys move the focus through the board as it is drawn; Tab and Shift+Tab move it
+    // between the form's buttons in order, as in a dialog box.
+    if (MoveFocusWithArrow(form, message)) {
+      continue;
+    }
     if (form.window != nullptr && IsDialogMessageW(form.window, &message) != FALSE) {
       continue;
     }

@@ -50,6 +50,11 @@ UINT WindowDpi(HWND window);
 // Makes a board button, a child window of the form, take its font at a new resolution.
 void RescaleButtonFont(HWND button, UINT dpi);
 
+// Takes an arrow key pressed on one of the form's controls and moves the focus to the control
+// it points to as the form is drawn, or leaves it at an edge; true if the key was an arrow key
+// for the form, which then needs no more handling.
+bool MoveFocusWithArrow(const TForm::Impl& form, const MSG& message);
+
 // Notes a hot key of the form that another program holds; the user is told of all such keys
 // in one notice once the form is on the screen.
 void NoticeTakenHotKey(TForm::Impl& form, const std::string& key);

@@ -1,7 +1,10 @@
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "arrow_focus.hpp"
 #include "form.hpp"
 #include "hotkeys.hpp"
 #include "notice.hpp"
@@ -103,6 +106,43 @@ void RestoreFocus(HWND window, const TForm::Impl& impl) {
   }
 }
 
+std::optional<ArrowDirection> ArrowKey(WPARAM key) {
+  switch (key) {
+    case VK_LEFT:
+      return ArrowDirection::Left;
+    case VK_RIGHT:
+      return ArrowDirection::Right;
+    case VK_UP:
+      return ArrowDirection::Up;
+    case VK_DOWN:
+      return ArrowDirection::Down;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The controls that can take the focus, and where they are on the form.
+struct FocusableControls {
+  HWND form;
+  std::vector<HWND> windows;
+  std::vector<ScreenRect> rects;
+};
+
+BOOL CALLBACK AddFocusableControl(HWND child, LPARAM controls) {
+  auto& found = *reinterpret_cast<FocusableControls*>(controls);
+  const auto style = static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE));
+  if (GetParent(child) != found.form || (style & WS_TABSTOP) == 0 ||
+      IsWindowVisible(child) == FALSE || IsWindowEnabled(child) == FALSE) {
+    return TRUE;
+  }
+  RECT rect{};
+  GetWindowRect(child, &rect);
+  MapWindowPoints(HWND_DESKTOP, found.form, reinterpret_cast<POINT*>(&rect), 2);
+  found.windows.push_back(child);
+  found.rects.push_back({rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top});
+  return TRUE;
+}
+
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
@@ -185,6 +225,33 @@ void NoticeTakenHotKey(TForm::Impl& form, const std::string& key) {
   if (form.takenHotKeys.size() == 1) {
     PostMessageW(form.window, kTellTakenHotKeys, 0, 0);
   }
+}
+
+// IsDialogMessage would move the focus to the next or previous control in the order of Tab.
+bool MoveFocusWithArrow(const TForm::Impl& form, const MSG& message) {
+  if (message.message != WM_KEYDOWN || form.window == nullptr ||
+      IsChild(form.window, message.hwnd) == FALSE) {
+    return false;
+  }
+  const auto direction = ArrowKey(message.wParam);
+  if (!direction) {
+    return false;
+  }
+  FocusableControls controls{form.window, {}, {}};
+  EnumChildWindows(form.window, AddFocusableControl, reinterpret_cast<LPARAM>(&controls));
+  std::size_t origin = 0;
+  while (origin < controls.windows.size() && controls.windows[origin] != message.hwnd) {
+    ++origin;
+  }
+  if (origin == controls.windows.size()) {
+    return false;
+  }
+  if (const auto target = ArrowFocusTarget(controls.rects, origin, *direction)) {
+    SetFocus(controls.windows[*target]);
+  }
+  // The key came from the keyboard: show where the focus is, as a dialog box does.
+  SendMessageW(form.window, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+  return true;
 }
 
 FontHandle CreateFontFor(const TFont& font, UINT dpi) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
@@ -146,3 +147,92 @@ TEST_F(MainWindow, AtMostOneJobWhateverThePresses) {
 }
 
 }  // namespace
+
+// An arrow key pressed on one button, and the button that has the focus afterwards, in board
+// order (row by row, four a row).
+struct ArrowCase {
+  int from;
+  Qt::Key key;
+  int to;  // == from: the focus stays at an edge
+
+  friend void PrintTo(const ArrowCase& c, std::ostream* os) {
+    *os << "button " << c.from << " key " << QTest::toString(c.key) << " -> " << c.to;
+  }
+};
+
+class ArrowKeys : public MainWindow, public testing::WithParamInterface<ArrowCase> {
+ protected:
+  // The window shown and active with the focus on button `index`.
+  void FocusButton(int index) {
+    Window().show();
+    Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    Buttons()[static_cast<std::size_t>(index)]->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), Buttons()[static_cast<std::size_t>(index)]);
+  }
+
+  // The place in board order of the button with the focus; -1 for none.
+  int Focused() const {
+    const auto buttons = Buttons();
+    const auto found = std::find(buttons.begin(), buttons.end(), QApplication::focusWidget());
+    return found == buttons.end() ? -1 : static_cast<int>(found - buttons.begin());
+  }
+};
+
+TEST_P(ArrowKeys, MoveTheFocusThroughTheGridAsDrawn) {
+  const ArrowCase& c = GetParam();
+  FocusButton(c.from);
+  const auto before = Captions();
+  QTest::keyClick(QApplication::focusWidget(), c.key);
+  EXPECT_EQ(Focused(), c.to);
+  EXPECT_EQ(Captions(), before);
+  EXPECT_EQ(Title(), kTitle);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArrowKeys,
+    testing::Values(ArrowCase{0, Qt::Key_Down, 4}, ArrowCase{0, Qt::Key_Right, 1},
+                    ArrowCase{0, Qt::Key_Up, 0}, ArrowCase{0, Qt::Key_Left, 0},
+                    ArrowCase{3, Qt::Key_Right, 3}, ArrowCase{3, Qt::Key_Down, 7},
+                    ArrowCase{4, Qt::Key_Left, 4}, ArrowCase{5, Qt::Key_Up, 1},
+                    ArrowCase{5, Qt::Key_Down, 9}, ArrowCase{5, Qt::Key_Left, 4},
+                    ArrowCase{5, Qt::Key_Right, 6}, ArrowCase{12, Qt::Key_Down, 12},
+                    ArrowCase{12, Qt::Key_Up, 8}, ArrowCase{15, Qt::Key_Right, 15},
+                    ArrowCase{15, Qt::Key_Down, 15}, ArrowCase{15, Qt::Key_Left, 14}),
+    [](const testing::TestParamInfo<ArrowCase>& info) {
+      return "from" + std::to_string(info.param.from) + QTest::toString(info.param.key);
+    });
+
+using KeyboardFocus = ArrowKeys;
+
+// F5 deals new numbers onto the same buttons: the focus stays on its cell and the arrow keys go
+// on through the grid.
+TEST_F(KeyboardFocus, ArrowKeysAfterADealKeepTheCellAndMoveOn) {
+  FocusButton(5);
+  const auto before = Captions();
+  // Sixteen deals in a row all equal to the first board are as good as impossible.
+  for (int deal = 0; deal < 16 && Captions() == before; ++deal) {
+    HotKey(5);
+  }
+  ASSERT_NE(Captions(), before);
+  EXPECT_EQ(Focused(), 5);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  EXPECT_EQ(Focused(), 9);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+  EXPECT_EQ(Focused(), 10);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+  EXPECT_EQ(Focused(), 6);
+}
+
+// Tab and Shift+Tab still go through the board in order and wrap.
+TEST_F(KeyboardFocus, TabAndShiftTabGoInOrderAndWrap) {
+  FocusButton(15);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(Focused(), 0);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(Focused(), 1);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(Focused(), 0);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(Focused(), 15);
+}
