@@ -162,6 +162,10 @@ class Client {
 
 // Keysyms used by the tests.
 inline constexpr xcb_keysym_t kTab = 0xff09;
+inline constexpr xcb_keysym_t kLeft = 0xff51;
+inline constexpr xcb_keysym_t kUp = 0xff52;
+inline constexpr xcb_keysym_t kRight = 0xff53;
+inline constexpr xcb_keysym_t kDown = 0xff54;
 inline constexpr xcb_keysym_t kReturn = 0xff0d;
 inline constexpr xcb_keysym_t kSpace = 0x20;
 inline constexpr xcb_keysym_t kF1 = 0xffbe;

@@ -257,6 +257,70 @@ TEST_F(WineDesktop, TabAndShiftTabMoveTheFocusBetweenTheButtonsAndEnterOrSpaceCh
   EXPECT_EQ(after.Captions(), start.Captions());
 }
 
+// An arrow key pressed on one button, and the button that has the focus afterwards, in board
+// order (row by row, four a row; the probe lists the buttons in that order).
+struct ArrowCase {
+  int from;
+  xcb_keysym_t key;
+  int to;  // == from: the focus stays at an edge
+};
+
+TEST_F(WineDesktop, ArrowKeysMoveTheFocusThroughTheGridAsDrawnAlsoAfterADeal) {
+  using x11test::kDown;
+  using x11test::kLeft;
+  using x11test::kRight;
+  using x11test::kUp;
+  StartProgram();
+  Focus(*window);
+  ASSERT_TRUE(WaitUntil([&] { return ProbeWindow("SixteenForm").focus >= 0; }, 30s))
+      << "no button has the focus";
+  int focus = ProbeWindow("SixteenForm").focus;
+  // Input is handled in order, and Tab moves the focus on by one: once the Tab after a key has
+  // taken the focus one button on from where the key should have put it, the key did.
+  const auto pressThenTab = [&](xcb_keysym_t key, int expected) {
+    client->Tap(key);
+    client->Tap(x11test::kTab);
+    focus = (expected + 1) % 16;
+    return WaitUntil([&] { return ProbeWindow("SixteenForm").focus == focus; }, 20s);
+  };
+  // By Tab or by Shift+Tab, whichever is shorter.
+  const auto moveTo = [&](int button) {
+    const int forward = (button - focus + 16) % 16;
+    for (int i = 0; i < std::min(forward, 16 - forward); ++i) {
+      if (forward <= 8) {
+        client->Tap(x11test::kTab);
+      } else {
+        client->Tap(x11test::kTab, {x11test::kShiftL});
+      }
+    }
+    focus = button;
+  };
+  for (const ArrowCase& c :
+       {ArrowCase{0, kUp, 0}, ArrowCase{0, kLeft, 0}, ArrowCase{0, kDown, 4}, ArrowCase{5, kUp, 1},
+        ArrowCase{3, kRight, 3}, ArrowCase{3, kDown, 7}, ArrowCase{8, kLeft, 8},
+        ArrowCase{9, kRight, 10}, ArrowCase{11, kLeft, 10}, ArrowCase{12, kDown, 12},
+        ArrowCase{15, kRight, 15}, ArrowCase{15, kDown, 15}, ArrowCase{15, kUp, 11}}) {
+    moveTo(c.from);
+    ASSERT_TRUE(pressThenTab(c.key, c.to))
+        << "from button " << c.from << " key " << std::hex << c.key << std::dec << " the focus "
+        << "went to button " << (ProbeWindow("SixteenForm").focus + 15) % 16 << ", not " << c.to;
+  }
+
+  // F5 deals new numbers onto the same buttons: the focus stays on its cell and the arrow keys
+  // go on from there.
+  moveTo(5);
+  ASSERT_TRUE(WaitUntil([&] { return ProbeWindow("SixteenForm").focus == 5; }, 20s));
+  const auto before = ProbeWindow("SixteenForm").Captions();
+  client->Tap(x11test::kF5);
+  ASSERT_TRUE(WaitUntil([&] { return Title().rfind(kRunning, 0) == 0; }, 10s)) << Title();
+  const Probe dealt = ProbeWindow("SixteenForm");
+  EXPECT_NE(dealt.Captions(), before);
+  EXPECT_EQ(dealt.focus, 5);
+  EXPECT_TRUE(pressThenTab(kDown, 9)) << "focus on " << ProbeWindow("SixteenForm").focus;
+  EXPECT_TRUE(pressThenTab(kLeft, 9)) << "focus on " << ProbeWindow("SixteenForm").focus;
+  EXPECT_TRUE(program->Running());
+}
+
 TEST_F(WineDesktop, F5TakenByAnotherProgramIsReportedOnceAndTheProgramKeepsRunning) {
   x11test::Process& holder = Wine({SIXTEEN_HOTKEY_HOLDER});
   ASSERT_TRUE(
