@@ -19,6 +19,7 @@
 #include "application.hpp"
 #include "form_impl.hpp"
 #include "instance_lock.hpp"
+#include "language.hpp"
 #include "session_bus.hpp"
 #include "window_icon.hpp"
 
@@ -219,8 +220,13 @@ void TApplication::Run() {
   if (mainForm_ == nullptr) {
     return;
   }
-  impl_->instanceLock->SetMainWindow(
-      static_cast<xcb_window_t>(mainForm_->Native().widget->winId()));
+  QWidget& window = *mainForm_->Native().widget;
+  impl_->instanceLock->SetMainWindow(static_cast<xcb_window_t>(window.winId()));
+  // The title says what the hot keys do only in Chinese; screen readers get it in the user's
+  // language.
+  const std::string_view description = HotKeysDescription(UserLanguage());
+  window.setAccessibleDescription(
+      QString::fromUtf8(description.data(), static_cast<qsizetype>(description.size())));
   mainForm_->Show();
   exitCode_ = QApplication::exec();
 }

@@ -6,13 +6,13 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
-#include <QLocale>
 #include <QStringList>
 #include <algorithm>
 #include <utility>
 
 #include "form.hpp"
 #include "hotkeys.hpp"
+#include "language.hpp"
 #include "messages.hpp"
 #include "report.hpp"
 
@@ -98,8 +98,7 @@ QString PreferredTrigger(std::uint32_t modifiers, std::uint32_t virtualKey) {
 
 // What the desktop shows next to the key, in the user's language.
 QString Description(const QString& keyName) {
-  const QStringList languages = QLocale::system().uiLanguages();
-  if (!languages.isEmpty() && languages.first().startsWith(QLatin1String("zh"))) {
+  if (UserLanguage() == Language::Chinese) {
     return QStringLiteral("十六宫格的 %1 热键").arg(keyName);
   }
   return QStringLiteral("Sixteen's %1 hot key").arg(keyName);

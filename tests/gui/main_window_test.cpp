@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fake_time.hpp"
@@ -236,3 +242,90 @@ TEST_F(KeyboardFocus, TabAndShiftTabGoInOrderAndWrap) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
   EXPECT_EQ(Focused(), 15);
 }
+
+// The user's locale, as the environment gives it; an empty value is unset.
+struct DescriptionCase {
+  const char* name;
+  const char* language;    // LANGUAGE
+  const char* lcAll;       // LC_ALL
+  const char* lcMessages;  // LC_MESSAGES
+  const char* lang;        // LANG
+  const char* expected;
+
+  friend void PrintTo(const DescriptionCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class WindowDescription : public testing::TestWithParam<DescriptionCase> {
+ protected:
+  void SetUp() override {
+    const DescriptionCase& c = GetParam();
+    for (const auto& [name, value] :
+         {std::pair{"LANGUAGE", c.language}, std::pair{"LC_ALL", c.lcAll},
+          std::pair{"LC_MESSAGES", c.lcMessages}, std::pair{"LANG", c.lang}}) {
+      if (const char* old = std::getenv(name); old != nullptr) {
+        saved_.emplace_back(name, old);
+      } else {
+        saved_.emplace_back(name, std::nullopt);
+      }
+      if (*value != '\0') {
+        setenv(name, value, 1);
+      } else {
+        unsetenv(name);
+      }
+    }
+  }
+
+  void TearDown() override {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// Runs the program's main window as the program does and ends the process with status 0 if a
+// screen reader finds `expected` as the window's description once it is shown, else with 3.
+[[noreturn]] void ExitWithDescriptionCheck(const std::string& expected) {
+  platform::TApplication application;
+  application.Initialize();
+  application.CreateForm(Form_Main);
+  QTimer::singleShot(0, [&expected] {
+    QAccessibleInterface* window =
+        QAccessible::queryAccessibleInterface(Form_Main->Native().widget.get());
+    const std::string found =
+        window != nullptr ? window->text(QAccessible::Description).toStdString() : "";
+    std::fprintf(stderr, "the window's description: '%s'\n", found.c_str());
+    QCoreApplication::exit(found == expected ? 0 : 3);
+  });
+  application.Run();
+  std::exit(application.ExitCode());
+}
+
+// Qt reads the locale once a process: each case runs the program in a process of its own.
+TEST_P(WindowDescription, SaysWhatTheHotKeysDoInTheUsersLanguage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ExitWithDescriptionCheck(GetParam().expected), testing::ExitedWithCode(0), "");
+}
+
+constexpr const char* kEnglish = "F5 deals a new board and starts the stopwatch; F6 stops it.";
+constexpr const char* kChinese = "F5 刷新方格并开始计时，F6 停止计时。";
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, WindowDescription,
+    testing::Values(
+        DescriptionCase{"english", "", "", "", "en_US.UTF-8", kEnglish},
+        DescriptionCase{"chinese", "", "", "", "zh_CN.UTF-8", kChinese},
+        DescriptionCase{"taiwanese_chinese", "", "", "", "zh_TW.UTF-8", kChinese},
+        DescriptionCase{"c_locale", "", "C.UTF-8", "", "", kEnglish},
+        DescriptionCase{"german", "", "", "", "de_DE.UTF-8", kEnglish},
+        DescriptionCase{"lc_all_over_lang", "", "zh_CN.UTF-8", "", "en_US.UTF-8", kChinese},
+        DescriptionCase{"english_messages_in_a_chinese_locale", "", "", "en_GB.UTF-8",
+                        "zh_CN.UTF-8", kEnglish},
+        DescriptionCase{"language_list_first", "zh_CN:en_US", "", "", "en_US.UTF-8", kChinese}),
+    [](const testing::TestParamInfo<DescriptionCase>& info) { return info.param.name; });
