@@ -1,5 +1,7 @@
 #include "application.hpp"
 #include "form.hpp"
+#include "language.hpp"
+#include "utf16.hpp"
 // Last: it brings in <windows.h>.
 #include "form_impl.hpp"
 
@@ -49,6 +51,10 @@ void TApplication::Run() {
     return;
   }
   mainForm_->Native().endsMessageLoop = true;
+  // The title says what the hot keys do only in Chinese; screen readers get it in the user's
+  // language.
+  mainForm_->Native().description =
+      std::make_unique<AccessibleDescription>(Utf16(HotKeysDescription(UserLanguage())));
   mainForm_->Show();
   const TForm::Impl& form = mainForm_->Native();
   MSG message{};

@@ -14,6 +14,8 @@
 
 #include <windows.h>
 
+#include "accessible_description.hpp"
+
 namespace platform {
 
 // The window class of forms; a second start finds the running program's form by it.
@@ -32,6 +34,8 @@ struct TForm::Impl {
   HWND focus = nullptr;
   // The hot keys other programs held when this form registered them.
   std::vector<std::string> takenHotKeys;
+  // What screen readers are told of the window besides its title; none when null.
+  std::unique_ptr<AccessibleDescription> description;
   std::function<void()> onResize;
   std::function<void(TMessage&)> dispatch;
 };

@@ -184,7 +184,17 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
                GetSysColorBrush(SystemColorIndex(impl->color)));
       return 1;
     }
+    case WM_GETOBJECT:
+      // A screen reader asks: the standard accessible object, made by DefWindowProc, reads
+      // the annotation.
+      if (impl->description) {
+        impl->description->Annotate(window);
+      }
+      break;
     case WM_DESTROY:
+      if (impl->description) {
+        impl->description->Clear(window);
+      }
       if (impl->endsMessageLoop) {
         PostQuitMessage(0);
       }

@@ -60,6 +60,10 @@ struct Probe {
   int focus = -1;
   bool iconic = false;
   int windows = 0;
+  // What the window's accessible object says, when the probe asked for it.
+  long accessibleResult = -1;
+  std::string accessibleName;
+  std::string accessibleDescription;
 
   std::vector<std::string> Captions() const {
     std::vector<std::string> captions;
@@ -104,6 +108,12 @@ Probe ParseProbe(const std::string& report) {
       fields >> probe.iconic;
     } else if (kind == "windows") {
       fields >> probe.windows;
+    } else if (kind == "accessible") {
+      fields >> probe.accessibleResult;
+    } else if (kind == "accname") {
+      std::getline(fields >> std::ws, probe.accessibleName);
+    } else if (kind == "accdescription") {
+      std::getline(fields >> std::ws, probe.accessibleDescription);
     }
   }
   return probe;
@@ -319,6 +329,27 @@ TEST_F(WineDesktop, ArrowKeysMoveTheFocusThroughTheGridAsDrawnAlsoAfterADeal) {
   EXPECT_TRUE(pressThenTab(kDown, 9)) << "focus on " << ProbeWindow("SixteenForm").focus;
   EXPECT_TRUE(pressThenTab(kLeft, 9)) << "focus on " << ProbeWindow("SixteenForm").focus;
   EXPECT_TRUE(program->Running());
+}
+
+// A screen reader's request makes the program annotate its window with a description through
+// oleacc, which it loads then. Wine's oleacc takes no annotations (it answers E_NOTIMPL), so the
+// description itself cannot be read here; the request must leave the program as it was.
+TEST_F(WineDesktop, AScreenReadersRequestForTheWindowLeavesTheProgramWorking) {
+  StartProgram();
+  const Probe asked = ProbeWindow("SixteenForm", "accessible");
+  EXPECT_EQ(asked.accessibleResult, 0);
+  EXPECT_EQ(asked.accessibleName, kTitle);
+  RecordProperty("accessible_description", asked.accessibleDescription);
+  // Asked again, after the first request annotated the window (or tried to).
+  EXPECT_EQ(ProbeWindow("SixteenForm", "accessible").accessibleName, kTitle);
+  client->Tap(x11test::kF5);
+  ASSERT_TRUE(WaitUntil([&] { return Title().rfind(kRunning, 0) == 0; }, 10s)) << Title();
+  EXPECT_EQ(ProbeWindow("SixteenForm").children.size(), 16U);
+  client->RequestClose(*window);
+  const auto status = program->Wait(30s);
+  ASSERT_TRUE(status.has_value()) << "still running after it was asked to close";
+  ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
 }
 
 TEST_F(WineDesktop, F5TakenByAnotherProgramIsReportedOnceAndTheProgramKeepsRunning) {

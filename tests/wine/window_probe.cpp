@@ -9,13 +9,19 @@
 //   iconic <1 if the window is minimised, else 0>
 //   windows <how many top-level windows of the class there are>
 // Then does what a second argument asks: "minimize" minimises the window, "close" asks it to
-// close. Exits with 1 when no window of the class exists.
+// close, "accessible" asks it for its accessible object, as a screen reader does, and tells
+//   accessible <result of the request, 0 for success>
+//   accname <the object's name>
+//   accdescription <the object's description>
+// Exits with 1 when no window of the class exists.
 #include <cstdio>
 #include <string>
 
 #include "utf16.hpp"
 
 #include <windows.h>
+
+#include <oleacc.h>
 
 namespace {
 
@@ -77,11 +83,39 @@ int CountWindows(const wchar_t* windowClass) {
   return count.windows;
 }
 
+std::string Text(BSTR text) {
+  std::string utf8 = text != nullptr ? Utf8(std::wstring_view(text, SysStringLen(text))) : "";
+  SysFreeString(text);
+  return utf8;
+}
+
+void DescribeAccessible(HWND window) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  IAccessible* accessible = nullptr;
+  const HRESULT result =
+      AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                 reinterpret_cast<void**>(&accessible));
+  std::fprintf(stderr, "accessible %ld\n", static_cast<long>(result));
+  if (SUCCEEDED(result) && accessible != nullptr) {
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    accessible->get_accName(self, &name);
+    std::fprintf(stderr, "accname %s\n", Text(name).c_str());
+    BSTR description = nullptr;
+    accessible->get_accDescription(self, &description);
+    std::fprintf(stderr, "accdescription %s\n", Text(description).c_str());
+    accessible->Release();
+  }
+  CoUninitialize();
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "usage: window_probe CLASS [minimize|close]\n");
+    std::fprintf(stderr, "usage: window_probe CLASS [minimize|close|accessible]\n");
     return 2;
   }
   HWND window = FindWindowW(argv[1], nullptr);
@@ -118,6 +152,8 @@ int wmain(int argc, wchar_t** argv) {
     ShowWindow(window, SW_MINIMIZE);
   } else if (action == L"close") {
     PostMessageW(window, WM_CLOSE, 0, 0);
+  } else if (action == L"accessible") {
+    DescribeAccessible(window);
   }
   return 0;
 }
