@@ -120,9 +120,12 @@ void FormWidget::childEvent(QChildEvent* event) {
 
 // Qt's buttons take the arrow keys for the next and previous control in the order of Tab.
 bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
-    if (const auto direction = ArrowKey(static_cast<const QKeyEvent*>(event)->key())) {
-      MoveFocus(*static_cast<const QWidget*>(watched), *direction);
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = dynamic_cast<const QKeyEvent*>(event);
+    const auto* control = qobject_cast<const QWidget*>(watched);
+    const auto direction = key != nullptr ? ArrowKey(key->key()) : std::nullopt;
+    if (control != nullptr && direction) {
+      MoveFocus(*control, *direction);
       return true;
     }
   }
