@@ -599,6 +599,9 @@ void PortalHotKeys::CallWithRequest(const QString& method, QVariantList argument
   });
 }
 
+// The watcher is this object's child, deleted once the reply is in; the analyzer does not
+// follow Qt's parents and takes it for a leak on the longest paths through the state machine.
+// NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
 void PortalHotKeys::CallAsync(const QDBusMessage& call,
                               const std::function<void(const QDBusMessage& reply)>& onReply) {
   auto* watcher = new QDBusPendingCallWatcher(connection_.asyncCall(call), this);
@@ -610,6 +613,7 @@ void PortalHotKeys::CallAsync(const QDBusMessage& call,
             }
           });
 }
+// NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
 
 QString PortalHotKeys::RequestPath(const QString& token) const {
   QString sender = connection_.baseService().mid(1);
