@@ -289,12 +289,10 @@ void PortalHotKeys::Register() {
     if (reply.type() == QDBusMessage::ErrorMessage && RefusesTheId(reply)) {
       // Without the id the desktop would keep the keys under a name of its own making, and they
       // would stay taken from the installed program: ask for none.
-      FallBack(QStringLiteral(
-                   "the desktop portal does not know the application id " SIXTEEN_DESKTOP_FILE_NAME
-                   " (%1); it gives global keys only to "
-                   "installed programs: install the package, or start the build "
-                   "with ./dev run")
-                   .arg(reply.errorMessage()));
+      FallBack(QStringLiteral("the desktop portal does not know the application id %1 (%2); it "
+                              "gives global keys only to installed programs: install the package, "
+                              "or start the build with ./dev run")
+                   .arg(QStringLiteral(SIXTEEN_DESKTOP_FILE_NAME), reply.errorMessage()));
       return;
     }
     if (reply.type() == QDBusMessage::ErrorMessage && !HasNoRegistry(error)) {
@@ -394,8 +392,7 @@ void PortalHotKeys::OnListed(std::uint32_t response, const QVariantMap& results)
   const Comparison listed =
       Compare(ReadShortcuts(results.value(QStringLiteral("shortcuts"))), false);
   ReportMovedAndTaken(listed);
-  // Once per run the desktop is asked for what it lacks: after a restart of the portal, a key
-  // the user declined is not asked for again.
+  // The desktop is asked for what it lacks once in a session of the portal's.
   Enter(listed.missing.isEmpty() || boundThisSession_ ? State::kBound : State::kBinding);
 }
 
