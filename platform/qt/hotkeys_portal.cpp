@@ -404,19 +404,13 @@ void PortalHotKeys::OnBound(std::uint32_t response, const QVariantMap& results) 
   }
   changedWhileBinding_.reset();
   const Comparison bound = Compare(ReadShortcuts(given), true);
+  ReportMovedAndTaken(bound);
   if (!bound.missing.isEmpty()) {
     // GNOME answers its dialog's Cancel with 2 as well: the user may well have declined.
     Report(Names(bound.missing) + Were(bound.missing) +
            (response == kUserCancelled ? " declined" : " not allowed by the desktop") +
            "; Sixteen asks for " + ItThem(bound.missing) + " again when it next starts");
   }
-  if (response == 0) {
-    // KDE answers with the triggers asked for even where another of its shortcuts has the key;
-    // only its list tells what the keys are on.
-    Enter(State::kListing);
-    return;
-  }
-  ReportMovedAndTaken(bound);
   Enter(State::kBound);
 }
 

@@ -58,8 +58,6 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
   //   kProbing -> kFellBack                   no portal, or none with global shortcuts
   //   kCreatingSession -> kListing            the session is made
   //   kListing -> kBinding                    some keys are not bound yet
-  //   kBinding -> kListing                    the binding is accepted: the list says where the
-  //                                           keys are
   //   kListing, kBinding -> kBound            the desktop has answered for every key
   //   any -> kWaiting                         the portal went away or closed the session, or
   //                                           refused a call (kFellBack instead while the

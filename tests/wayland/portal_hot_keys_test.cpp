@@ -39,12 +39,6 @@ bool HasCase(const BindCase& c, const std::string& portalCase) {
   return c.portalOptions == std::vector<std::string>{"--case", portalCase};
 }
 
-// Whether the desktop accepts the binding, and the program then lists where the keys went.
-bool BindingAccepted(const BindCase& c) {
-  return !c.bound.empty() && !HasCase(c, "declined") && !HasCase(c, "error") &&
-         !HasCase(c, "gnome-add");
-}
-
 const BindCase kBindCases[] = {
     {"Success", {}, nullptr, {}, kBothKeys, "Responded BindShortcuts", "", true},
     {"ChineseDescriptions",
@@ -186,9 +180,6 @@ TEST_P(PortalBinding, BindsOnceAndDeliversWhatIsBound) {
   StartPortal(c.portalOptions);
   Start();
   ASSERT_TRUE(PortalLogged(c.lastResponse)) << program->Stderr();
-  if (BindingAccepted(c)) {
-    ASSERT_TRUE(PortalLogged("Responded ListShortcuts", 2)) << program->Stderr();
-  }
   EXPECT_TRUE(StderrIs(c.stderrText)) << program->Stderr();
 
   // The application id first, then the session under the fixed token, the keys in its options.
@@ -205,9 +196,6 @@ TEST_P(PortalBinding, BindsOnceAndDeliversWhatIsBound) {
   }
   if (!c.bound.empty()) {
     expected.push_back("BindShortcuts " + c.bound + " parent_window=x11:");
-  }
-  if (BindingAccepted(c)) {
-    expected.emplace_back("ListShortcuts");
   }
   ASSERT_EQ(calls.size(), expected.size()) << testing::PrintToString(calls);
   for (std::size_t i = 0; i < calls.size(); ++i) {
@@ -240,8 +228,7 @@ class PortalHotKeys : public ProgramWithPortal {
     ProgramWithPortal::SetUp();
     StartPortal({});
     Start();
-    // Bound, and listed after the binding.
-    ASSERT_TRUE(PortalLogged("Responded ListShortcuts", 2)) << program->Stderr();
+    ASSERT_TRUE(PortalLogged("Responded BindShortcuts")) << program->Stderr();
   }
 
   bool ChangeShortcuts(const std::string& dictionary) const {
@@ -317,7 +304,7 @@ TEST_F(PortalHotKeys, PortalRestartMakesANewSessionWithoutBindingAgain) {
       StderrIs("sixteen: the desktop portal went away; the hot keys are off until it is "
                "back\n"));
   StartPortal({});
-  ASSERT_TRUE(PortalLogged("Responded ListShortcuts", 3)) << program->Stderr();
+  ASSERT_TRUE(PortalLogged("Responded ListShortcuts", 2)) << program->Stderr();
   EXPECT_EQ(CountLogged("CreateSession"), 2U);
   EXPECT_EQ(CountLogged("Register"), 2U);
   EXPECT_EQ(CountLogged("BindShortcuts"), 1U);
@@ -336,7 +323,7 @@ TEST_F(PortalHotKeys, ClosedSessionIsReportedAndRenewedWhenThePortalComesBack) {
                "are off until it is back\n"));
   StopPortal();
   StartPortal({});
-  ASSERT_TRUE(PortalLogged("Responded ListShortcuts", 3)) << program->Stderr();
+  ASSERT_TRUE(PortalLogged("Responded ListShortcuts", 2)) << program->Stderr();
   ASSERT_TRUE(Send("Activated", "ours", "F5"));
   ASSERT_TRUE(TitleStartsWith(kRunning)) << Title();
   EXPECT_TRUE(program->Running());
