@@ -91,12 +91,13 @@ const BindCase kBindCases[] = {
      "Responded BindShortcuts",
      "sixteen: F6 was not allowed by the desktop; Sixteen asks for it again when it next starts\n",
      true},
+    // KDE lists the keys so from the start after another of its shortcuts took them.
     {"KeysTakenByAnotherShortcut",
-     {"--case", "taken"},
-     nullptr,
      {},
-     kBothKeys,
-     "Responded BindShortcuts",
+     R"({"sixteen": {"F5": "", "F6": ""}})",
+     {},
+     "",
+     "Responded ListShortcuts",
      "sixteen: F5 and F6 are already taken by other programs; they will not reach this window; "
      "the desktop's keyboard shortcut settings can give them to Sixteen\n",
      true},

@@ -30,12 +30,11 @@ PROPERTIES = "org.freedesktop.DBus.Properties"
 #                       "Press F5" and so on, then response 2
 #   changed-trigger     binds F5 on CTRL+F5
 #   unbound             leaves F6 out of the bound shortcuts
-#   taken               keeps the shortcuts on no key, as KDE does when another program has it
 #   other-request-path  answers on request paths of its own choosing, not the predicted ones
 #   no-registry         has no org.freedesktop.host.portal.Registry
 #   registry-refuses    refuses the application id, as for a program with no desktop file
 #   no-shortcuts        has no GlobalShortcuts interface at all
-CASES = {"success", "declined", "error", "gnome-add", "changed-trigger", "unbound", "taken",
+CASES = {"success", "declined", "error", "gnome-add", "changed-trigger", "unbound",
          "other-request-path", "no-registry", "registry-refuses", "no-shortcuts"}
 
 
@@ -210,8 +209,6 @@ class Frontend(with_shortcut_signals("org.freedesktop.portal.GlobalShortcuts")):
             self.journal.bind(self.token, triggers)
             self.ShortcutsChanged(dbus.ObjectPath(self.session), shortcut_list(triggers))
             return self.respond(sender, options, "BindShortcuts", 2, {})
-        if self.case == "taken":
-            triggers = {i: "" for i in triggers}
         if self.case == "changed-trigger":
             triggers["F5"] = "CTRL+F5"
         if self.case == "unbound":
