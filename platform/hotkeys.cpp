@@ -22,10 +22,7 @@ std::string HotKeyName(std::uint32_t modifiers, std::uint32_t virtualKey) {
   return name + "virtual key " + std::to_string(virtualKey);
 }
 
-std::string TakenHotKeysText(const std::vector<std::string>& keys) {
-  if (keys.size() == 1) {
-    return keys.front() + " is already taken by another program; it will not reach this window";
-  }
+std::string HotKeyNames(const std::vector<std::string>& keys) {
   std::string names;
   for (std::size_t i = 0; i < keys.size(); ++i) {
     if (i > 0) {
@@ -33,7 +30,15 @@ std::string TakenHotKeysText(const std::vector<std::string>& keys) {
     }
     names += keys[i];
   }
-  return names + " are already taken by other programs; they will not reach this window";
+  return names;
+}
+
+std::string TakenHotKeysText(const std::vector<std::string>& keys) {
+  if (keys.size() == 1) {
+    return keys.front() + " is already taken by another program; it will not reach this window";
+  }
+  return HotKeyNames(keys) +
+         " are already taken by other programs; they will not reach this window";
 }
 
 }  // namespace platform

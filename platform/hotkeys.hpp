@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -20,15 +21,26 @@ inline constexpr std::uint32_t MOD_CONTROL = 0x2;
 inline constexpr std::uint32_t MOD_SHIFT = 0x4;
 inline constexpr std::uint32_t MOD_WIN = 0x8;
 
+// What a hot key does, as the desktop shows it next to the key where it lists the program's keys
+// (the portal's shortcut dialogs and settings), in the user's language. Windows lists none.
+struct HotKeyPurpose {
+  std::string_view English;
+  std::string_view Chinese;
+};
+
 // Takes the key system-wide: each press, and each auto-repeat where the window system repeats
 // a held key, reaches form.Dispatch as WM_HOTKEY with WParam = id, whichever program has the
 // focus. On failure the key stays with whoever holds it, one line on stderr says so, and the
 // result is false. Where the desktop answers later (its portal, in a Wayland session), the
 // result is true and a refusal comes as that line once the desktop has answered.
-bool RegisterHotKey(TForm& form, int id, std::uint32_t modifiers, std::uint32_t virtualKey);
+bool RegisterHotKey(TForm& form, int id, std::uint32_t modifiers, std::uint32_t virtualKey,
+                    const HotKeyPurpose& purpose = {});
 
 // The key as people write it, e.g. "Ctrl+F5".
 std::string HotKeyName(std::uint32_t modifiers, std::uint32_t virtualKey);
+
+// The keys named one after another as a sentence does: "F5", "F5 and F6", "F5, F6 and F7".
+std::string HotKeyNames(const std::vector<std::string>& keys);
 
 // What the user is told of keys, named by HotKeyName, that other programs hold.
 std::string TakenHotKeysText(const std::vector<std::string>& keys);

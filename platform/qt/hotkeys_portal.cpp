@@ -6,11 +6,16 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QRegularExpression>
 #include <QStringList>
+#include <QWidget>
 #include <algorithm>
 #include <utility>
 
 #include "form.hpp"
+#include "form_impl.hpp"
 #include "hotkeys.hpp"
 #include "language.hpp"
 #include "messages.hpp"
@@ -61,6 +66,18 @@ constexpr std::uint32_t kUserCancelled = 1;
 
 std::string Text(const QString& text) { return text.toStdString(); }
 
+std::string Names(const QStringList& keys) {
+  std::vector<std::string> names;
+  for (const QString& key : keys) {
+    names.push_back(Text(key));
+  }
+  return HotKeyNames(names);
+}
+
+std::string Were(const QStringList& keys) { return keys.size() == 1 ? " was" : " were"; }
+
+std::string ItThem(const QStringList& keys) { return keys.size() == 1 ? "it" : "them"; }
+
 QList<PortalShortcut> ReadShortcuts(const QVariant& value) {
   if (!value.isValid()) {
     return {};
@@ -97,22 +114,57 @@ QString PreferredTrigger(std::uint32_t modifiers, std::uint32_t virtualKey) {
 }
 
 // What the desktop shows next to the key, in the user's language.
-QString Description(const QString& keyName) {
-  if (UserLanguage() == Language::Chinese) {
-    return QStringLiteral("十六宫格的 %1 热键").arg(keyName);
+QString Description(const QString& keyName, const HotKeyPurpose& purpose) {
+  const bool chinese = UserLanguage() == Language::Chinese;
+  const std::string_view text = chinese ? purpose.Chinese : purpose.English;
+  if (!text.empty()) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   }
-  return QStringLiteral("Sixteen's %1 hot key").arg(keyName);
+  return chinese ? QStringLiteral("十六宫格的 %1 热键").arg(keyName)
+                 : QStringLiteral("Sixteen's %1 hot key").arg(keyName);
 }
 
-// Says so when the desktop put the key on another trigger than the one asked for.
-void ReportTrigger(const QString& shortcutId, const QString& preferred, const QString& trigger) {
-  if (!trigger.isEmpty() && trigger.compare(preferred, Qt::CaseInsensitive) != 0) {
-    Report(Text(shortcutId) + " is on " + Text(trigger) + " on this desktop");
+// The words of a trigger, upper case, with the modifiers under one name each.
+QStringList TriggerWords(const QString& trigger) {
+  static const QRegularExpression kSeparators(QStringLiteral("[\\s+]+"));
+  QStringList words = trigger.toUpper().split(kSeparators, Qt::SkipEmptyParts);
+  for (QString& word : words) {
+    if (word == QLatin1String("CONTROL")) {
+      word = QStringLiteral("CTRL");
+    } else if (word == QLatin1String("SUPER") || word == QLatin1String("META")) {
+      word = QStringLiteral("LOGO");
+    }
   }
+  return words;
 }
 
-std::string Refusal(std::uint32_t response) {
-  return response == kUserCancelled ? "the user declined" : "the desktop portal reported an error";
+bool IsModifier(const QString& word) {
+  return word == QLatin1String("CTRL") || word == QLatin1String("ALT") ||
+         word == QLatin1String("SHIFT") || word == QLatin1String("LOGO");
+}
+
+// Whether the desktop's description of a trigger names the preferred one. Desktops describe
+// rather than spell it: KDE writes "F5", GNOME "Press F5"; a modifier in front is another key.
+bool NamesTrigger(const QString& description, const QString& preferred) {
+  const QStringList words = TriggerWords(description);
+  const QStringList wanted = TriggerWords(preferred);
+  if (words.size() < wanted.size() || words.mid(words.size() - wanted.size()) != wanted) {
+    return false;
+  }
+  return words.size() == wanted.size() || !IsModifier(words.at(words.size() - wanted.size() - 1));
+}
+
+// How the portal's Registry says it has no installed program of that id.
+bool RefusesTheId(const QDBusMessage& reply) {
+  return reply.errorName().startsWith(QLatin1String("org.freedesktop.portal.Error.")) ||
+         reply.errorMessage().contains(QLatin1String("App info not found"));
+}
+
+// Errors of a portal older than the Registry: the program then goes by its window's id alone.
+bool HasNoRegistry(const QString& error) {
+  return error == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod") ||
+         error == QLatin1String("org.freedesktop.DBus.Error.UnknownInterface") ||
+         error == QLatin1String("org.freedesktop.DBus.Error.UnknownObject");
 }
 
 }  // namespace
@@ -132,17 +184,18 @@ PortalHotKeys::~PortalHotKeys() {
   }
 }
 
-bool PortalHotKeys::Register(int id, std::uint32_t modifiers, std::uint32_t virtualKey) {
-  if (fallbackKeys_ != nullptr) {
-    return fallbackKeys_->Register(id, modifiers, virtualKey);
-  }
+bool PortalHotKeys::Register(int id, std::uint32_t modifiers, std::uint32_t virtualKey,
+                             const HotKeyPurpose& purpose) {
   if (virtualKey < VK_F1 || virtualKey > VK_F24) {
     Report("cannot register a hot key for virtual key " + std::to_string(virtualKey));
     return false;
   }
-  keys_.push_back({id, modifiers, virtualKey,
-                   QString::fromStdString(HotKeyName(modifiers, virtualKey)),
-                   PreferredTrigger(modifiers, virtualKey)});
+  const QString name = QString::fromStdString(HotKeyName(modifiers, virtualKey));
+  keys_.push_back({id, modifiers, virtualKey, name, PreferredTrigger(modifiers, virtualKey),
+                   Description(name, purpose)});
+  if (fallbackKeys_ != nullptr) {
+    return fallbackKeys_->Register(id, modifiers, virtualKey, purpose);
+  }
   if (!connection_.isConnected()) {
     // The form registers its keys one after another; ask for them together, once they are in.
     connectTimer_.start();
@@ -150,7 +203,48 @@ bool PortalHotKeys::Register(int id, std::uint32_t modifiers, std::uint32_t virt
   return true;
 }
 
+bool PortalHotKeys::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show) {
+    watched->removeEventFilter(this);
+    connectTimer_.start();
+  }
+  return false;
+}
+
+void PortalHotKeys::Enter(State next) {
+  state_ = next;
+  switch (next) {
+    case State::kWaiting:
+      break;
+    case State::kRegistering:
+      Register();
+      break;
+    case State::kProbing:
+      Probe();
+      break;
+    case State::kCreatingSession:
+      CreateSession();
+      break;
+    case State::kListing:
+      ListShortcuts();
+      break;
+    case State::kBinding:
+      BindShortcuts();
+      break;
+    case State::kBound:
+      ReleaseFallback();
+      break;
+    case State::kFellBack:
+      break;
+  }
+}
+
 void PortalHotKeys::Connect() {
+  QWidget* window = form_.Native().widget.get();
+  if (window != nullptr && !window->isVisible()) {
+    window->installEventFilter(this);
+    return;
+  }
   // A connection of our own: the Registry binds the application id to the connection it is
   // told on, and every later call must come over that one.
   connection_ = QDBusConnection::connectToBus(QDBusConnection::SessionBus, kConnectionName);
@@ -167,16 +261,21 @@ void PortalHotKeys::Connect() {
   connection_.connect(kPortalService, kPortalPath, kGlobalShortcuts,
                       QStringLiteral("ShortcutsChanged"), this,
                       SLOT(OnShortcutsChanged(QDBusMessage)));
+  // Watched from the start: a portal that comes up later (at login, restarted, or not
+  // activatable by the bus) gets the keys then.
   auto* watcher = new QDBusServiceWatcher(kPortalService, connection_,
                                           QDBusServiceWatcher::WatchForOwnerChange, this);
   connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
           &PortalHotKeys::OnPortalOwnerChanged);
-  Open();
+  Start();
 }
 
-void PortalHotKeys::Open() {
-  state_ = State::kRegistering;
+void PortalHotKeys::Start() {
   boundThisSession_ = false;
+  Enter(State::kRegistering);
+}
+
+void PortalHotKeys::Register() {
   QDBusMessage call =
       QDBusMessage::createMethodCall(kPortalService, kPortalPath, kRegistry, "Register");
   call << QStringLiteral(SIXTEEN_DESKTOP_FILE_NAME) << QVariantMap();
@@ -186,21 +285,24 @@ void PortalHotKeys::Open() {
       Unavailable(QStringLiteral("there is no desktop portal"));
       return;
     }
-    // Portals before the Registry answer UnknownMethod; the program then goes by its window's
-    // application id alone.
-    if (reply.type() == QDBusMessage::ErrorMessage &&
-        error != QLatin1String("org.freedesktop.DBus.Error.UnknownMethod") &&
-        error != QLatin1String("org.freedesktop.DBus.Error.UnknownInterface") &&
-        error != QLatin1String("org.freedesktop.DBus.Error.UnknownObject")) {
+    if (reply.type() == QDBusMessage::ErrorMessage && RefusesTheId(reply)) {
+      // Without the id the desktop would keep the keys under a name of its own making, and they
+      // would stay taken from the installed program: ask for none.
+      FallBack(QStringLiteral("the desktop portal does not know the application id %1 (%2); it "
+                              "gives global keys only to installed programs: install the package, "
+                              "or start the build with ./dev run")
+                   .arg(QStringLiteral(SIXTEEN_DESKTOP_FILE_NAME), reply.errorMessage()));
+      return;
+    }
+    if (reply.type() == QDBusMessage::ErrorMessage && !HasNoRegistry(error)) {
       Report("the desktop portal did not register the application id: " +
              Text(reply.errorMessage()));
     }
-    Probe();
+    Enter(State::kProbing);
   });
 }
 
 void PortalHotKeys::Probe() {
-  state_ = State::kProbing;
   QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kProperties,
                                                      QStringLiteral("Get"));
   call << kGlobalShortcuts << QStringLiteral("version");
@@ -212,12 +314,11 @@ void PortalHotKeys::Probe() {
       return;
     }
     portalSeen_ = true;
-    CreateSession();
+    Enter(State::kCreatingSession);
   });
 }
 
 void PortalHotKeys::CreateSession() {
-  state_ = State::kCreatingSession;
   QVariantMap options{{QStringLiteral("session_handle_token"), kSessionToken}};
   // HACK: xdg-desktop-portal 1.16 with KDE Plasma 5.27 binds only the shortcuts given here;
   // later portals bind through BindShortcuts and leave this be.
@@ -226,18 +327,20 @@ void PortalHotKeys::CreateSession() {
 }
 
 void PortalHotKeys::ListShortcuts() {
-  state_ = State::kListing;
   CallWithRequest(QStringLiteral("ListShortcuts"), {QVariant::fromValue(QDBusObjectPath(session_))},
                   {});
 }
 
 void PortalHotKeys::BindShortcuts() {
-  state_ = State::kBinding;
   boundThisSession_ = true;
+  changedWhileBinding_.reset();
+  for (Key& key : keys_) {
+    key.asked = !key.bound;
+  }
   // All missing keys in one call: the desktop may ask the user about them in one dialog.
   CallWithRequest(
       QStringLiteral("BindShortcuts"),
-      {QVariant::fromValue(QDBusObjectPath(session_)), ShortcutsToBind(true), QString()}, {});
+      {QVariant::fromValue(QDBusObjectPath(session_)), ShortcutsToBind(true), ParentWindow()}, {});
 }
 
 void PortalHotKeys::OnResponse(const QDBusMessage& message) {
@@ -270,58 +373,90 @@ void PortalHotKeys::OnResponse(const QDBusMessage& message) {
 void PortalHotKeys::OnSessionCreated(std::uint32_t response, const QVariantMap& results) {
   const QString session = ReadPath(results.value(QStringLiteral("session_handle")));
   if (response != 0 || session.isEmpty()) {
-    state_ = State::kWaiting;
-    Report("the desktop portal made no session for the hot keys: " + Refusal(response));
+    Report("the desktop portal made no session for the hot keys" +
+           std::string(response == kUserCancelled ? ": the user declined" : ""));
+    Enter(fallbackKeys_ != nullptr ? State::kFellBack : State::kWaiting);
     return;
   }
   session_ = session;
   connection_.connect(kPortalService, session_, kSession, QStringLiteral("Closed"), this,
                       SLOT(OnSessionClosed(QDBusMessage)));
-  ListShortcuts();
+  Enter(State::kListing);
 }
 
 void PortalHotKeys::OnListed(std::uint32_t response, const QVariantMap& results) {
   if (response != 0) {
-    Report("the desktop portal did not list the hot keys: " + Refusal(response));
+    Report("the desktop portal did not list the hot keys it holds");
   }
-  for (const PortalShortcut& shortcut : ReadShortcuts(results.value(QStringLiteral("shortcuts")))) {
-    if (Key* key = FindKey(shortcut.id)) {
-      key->bound = true;
-      ReportTrigger(key->shortcutId, key->preferredTrigger,
-                    shortcut.properties.value(QStringLiteral("trigger_description")).toString());
-    }
-  }
-  const bool allBound =
-      std::all_of(keys_.begin(), keys_.end(), [](const Key& k) { return k.bound; });
-  if (allBound || boundThisSession_) {
-    state_ = State::kBound;
-    return;
-  }
-  BindShortcuts();
+  const Comparison listed =
+      Compare(ReadShortcuts(results.value(QStringLiteral("shortcuts"))), false);
+  ReportMovedAndTaken(listed);
+  // The desktop is asked for what it lacks once in a session of the portal's.
+  Enter(listed.missing.isEmpty() || boundThisSession_ ? State::kBound : State::kBinding);
 }
 
 void PortalHotKeys::OnBound(std::uint32_t response, const QVariantMap& results) {
-  state_ = State::kBound;
-  const QList<PortalShortcut> shortcuts = ReadShortcuts(results.value(QStringLiteral("shortcuts")));
+  QVariant given = results.value(QStringLiteral("shortcuts"));
+  if ((response != 0 || !given.isValid()) && changedWhileBinding_) {
+    // GNOME tells of the keys the user added by ShortcutsChanged, then answers 2.
+    given = *changedWhileBinding_;
+  }
+  changedWhileBinding_.reset();
+  const Comparison bound = Compare(ReadShortcuts(given), true);
+  ReportMovedAndTaken(bound);
+  if (!bound.missing.isEmpty()) {
+    // GNOME answers its dialog's Cancel with 2 as well: the user may well have declined.
+    Report(Names(bound.missing) + Were(bound.missing) +
+           (response == kUserCancelled ? " declined" : " not allowed by the desktop") +
+           "; Sixteen asks for " + ItThem(bound.missing) + " again when it next starts");
+  }
+  Enter(State::kBound);
+}
+
+PortalHotKeys::Comparison PortalHotKeys::Compare(const QList<PortalShortcut>& shortcuts,
+                                                 bool askedOnly) {
+  Comparison comparison;
   for (Key& key : keys_) {
-    if (key.bound) {
+    if (askedOnly && !key.asked) {
       continue;
     }
-    if (response != 0) {
-      Report(Text(key.shortcutId) + " was not bound: " + Refusal(response));
-      continue;
-    }
+    key.asked = false;
     const auto given =
         std::find_if(shortcuts.begin(), shortcuts.end(),
                      [&](const PortalShortcut& s) { return s.id == key.shortcutId; });
-    if (given == shortcuts.end()) {
-      Report(Text(key.shortcutId) + " was not bound: the desktop left it out");
+    key.bound = given != shortcuts.end();
+    if (!key.bound) {
+      comparison.missing << key.shortcutId;
       continue;
     }
-    key.bound = true;
-    ReportTrigger(key.shortcutId, key.preferredTrigger,
-                  given->properties.value(QStringLiteral("trigger_description")).toString());
+    const QString trigger =
+        given->properties.value(QStringLiteral("trigger_description")).toString();
+    if (trigger.trimmed().isEmpty()) {
+      // The desktop keeps the shortcut with no key on it, as KDE does when another of its
+      // shortcuts has the key.
+      comparison.taken << key.shortcutId;
+    } else if (!NamesTrigger(trigger, key.preferredTrigger)) {
+      comparison.moved << key.shortcutId + QStringLiteral(" is on ") + trigger +
+                              QStringLiteral(" on this desktop");
+    }
   }
+  return comparison;
+}
+
+void PortalHotKeys::ReportMovedAndTaken(const Comparison& comparison) {
+  for (const QString& line : comparison.moved) {
+    Report(Text(line) + "; the desktop's keyboard shortcut settings can change it");
+  }
+  if (comparison.taken.isEmpty()) {
+    return;
+  }
+  std::vector<std::string> taken;
+  for (const QString& key : comparison.taken) {
+    taken.push_back(Text(key));
+    NoticeTakenHotKey(form_.Native(), Text(key));
+  }
+  Report(TakenHotKeysText(taken) + "; the desktop's keyboard shortcut settings can give " +
+         ItThem(comparison.taken) + " to Sixteen");
 }
 
 void PortalHotKeys::OnActivated(const QDBusMessage& message) {
@@ -343,21 +478,19 @@ void PortalHotKeys::OnShortcutsChanged(const QDBusMessage& message) {
   if (session_.isEmpty() || arguments.size() < 2 || ReadPath(arguments.at(0)) != session_) {
     return;
   }
-  for (Key& key : keys_) {
-    key.bound = false;
+  if (state_ == State::kBinding) {
+    // The answer to the binding, ahead of its Response.
+    changedWhileBinding_ = arguments.at(1);
+    return;
   }
-  QStringList triggers;
-  for (const PortalShortcut& shortcut : ReadShortcuts(arguments.at(1))) {
-    if (Key* key = FindKey(shortcut.id)) {
-      key->bound = true;
-      const QString trigger =
-          shortcut.properties.value(QStringLiteral("trigger_description")).toString();
-      triggers << key->shortcutId + QStringLiteral(" on ") +
-                      (trigger.isEmpty() ? QStringLiteral("no key") : trigger);
-    }
+  const Comparison changed = Compare(ReadShortcuts(arguments.at(1)), false);
+  ReportMovedAndTaken(changed);
+  if (!changed.missing.isEmpty()) {
+    Report("the desktop took " + Names(changed.missing) +
+           " from Sixteen; its keyboard shortcut "
+           "settings can give " +
+           ItThem(changed.missing) + " back");
   }
-  Report("the desktop changed the hot keys: " +
-         Text(triggers.isEmpty() ? QStringLiteral("none is bound") : triggers.join(", ")));
 }
 
 void PortalHotKeys::OnSessionClosed(const QDBusMessage& message) {
@@ -368,35 +501,54 @@ void PortalHotKeys::OnSessionClosed(const QDBusMessage& message) {
 
 void PortalHotKeys::OnPortalOwnerChanged(const QString& /*name*/, const QString& oldOwner,
                                          const QString& newOwner) {
-  if (state_ == State::kFellBack) {
-    return;
-  }
-  if (!oldOwner.isEmpty() && state_ != State::kWaiting) {
+  const bool idle = state_ == State::kWaiting || state_ == State::kFellBack;
+  if (!oldOwner.isEmpty() && !idle) {
     Lost("the desktop portal went away");
   }
-  if (!newOwner.isEmpty() && state_ == State::kWaiting) {
-    Open();
+  if (!newOwner.isEmpty() && (state_ == State::kWaiting || state_ == State::kFellBack)) {
+    Start();
   }
 }
 
 void PortalHotKeys::Unavailable(const QString& why) {
-  if (portalSeen_) {
-    // The portal had shortcuts before: wait for it to come back rather than switch.
-    state_ = State::kWaiting;
-    Report(Text(why) + "; the hot keys are off until it is back");
+  if (fallbackKeys_ != nullptr) {
+    // Still without the portal's shortcuts: the fallback keeps the keys, and nothing is new.
+    Enter(State::kFellBack);
     return;
   }
-  state_ = State::kFellBack;
-  fallbackKeys_ = fallback_(Text(why));
-  for (const Key& key : keys_) {
-    fallbackKeys_->Register(key.id, key.modifiers, key.virtualKey);
+  if (portalSeen_) {
+    // The portal had shortcuts before: wait for it to come back rather than switch.
+    Report(Text(why) + "; the hot keys are off until it is back");
+    Enter(State::kWaiting);
+    return;
   }
+  FallBack(why);
+}
+
+void PortalHotKeys::FallBack(const QString& why) {
+  if (fallbackKeys_ == nullptr) {
+    fallbackKeys_ = fallback_(Text(why));
+    for (const Key& key : keys_) {
+      fallbackKeys_->Register(key.id, key.modifiers, key.virtualKey, {});
+    }
+  }
+  Enter(State::kFellBack);
+}
+
+void PortalHotKeys::ReleaseFallback() {
+  if (fallbackKeys_ == nullptr) {
+    return;
+  }
+  // The portal has the keys now: whatever the fallback took goes back.
+  fallbackKeys_.reset();
+  Report("the desktop portal is up now; the hot keys go through it");
 }
 
 void PortalHotKeys::Lost(const std::string& why) {
   ++generation_;
   request_.clear();
   early_.reset();
+  changedWhileBinding_.reset();
   if (!session_.isEmpty()) {
     connection_.disconnect(kPortalService, session_, kSession, QStringLiteral("Closed"), this,
                            SLOT(OnSessionClosed(QDBusMessage)));
@@ -404,9 +556,15 @@ void PortalHotKeys::Lost(const std::string& why) {
   }
   for (Key& key : keys_) {
     key.bound = false;
+    key.asked = false;
   }
-  state_ = State::kWaiting;
+  if (fallbackKeys_ != nullptr) {
+    // The portal never took the keys from the fallback, which still has them.
+    Enter(State::kFellBack);
+    return;
+  }
   Report(why + "; the hot keys are off until it is back");
+  Enter(State::kWaiting);
 }
 
 void PortalHotKeys::CallWithRequest(const QString& method, QVariantList arguments,
@@ -422,8 +580,8 @@ void PortalHotKeys::CallWithRequest(const QString& method, QVariantList argument
   CallAsync(call, [this, method](const QDBusMessage& reply) {
     if (reply.type() == QDBusMessage::ErrorMessage) {
       request_.clear();
-      state_ = State::kWaiting;
       Report("the desktop portal refused " + Text(method) + ": " + Text(reply.errorMessage()));
+      Enter(fallbackKeys_ != nullptr ? State::kFellBack : State::kWaiting);
       return;
     }
     const QString path = ReadPath(reply.arguments().value(0));
@@ -437,6 +595,9 @@ void PortalHotKeys::CallWithRequest(const QString& method, QVariantList argument
   });
 }
 
+// The watcher is this object's child, deleted once the reply is in; the analyzer does not
+// follow Qt's parents and takes it for a leak on the longest paths through the state machine.
+// NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
 void PortalHotKeys::CallAsync(const QDBusMessage& call,
                               const std::function<void(const QDBusMessage& reply)>& onReply) {
   auto* watcher = new QDBusPendingCallWatcher(connection_.asyncCall(call), this);
@@ -448,6 +609,7 @@ void PortalHotKeys::CallAsync(const QDBusMessage& call,
             }
           });
 }
+// NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
 
 QString PortalHotKeys::RequestPath(const QString& token) const {
   QString sender = connection_.baseService().mid(1);
@@ -462,10 +624,23 @@ QVariant PortalHotKeys::ShortcutsToBind(bool unboundOnly) const {
       continue;
     }
     shortcuts.push_back({key.shortcutId,
-                         {{QStringLiteral("description"), Description(key.shortcutId)},
+                         {{QStringLiteral("description"), key.description},
                           {QStringLiteral("preferred_trigger"), key.preferredTrigger}}});
   }
   return QVariant::fromValue(shortcuts);
+}
+
+QString PortalHotKeys::ParentWindow() const {
+  const QWidget* window = form_.Native().widget.get();
+  if (window == nullptr || !window->testAttribute(Qt::WA_WState_Created)) {
+    return {};
+  }
+  // HACK: a native Wayland window is named by a handle from the compositor's xdg-foreign
+  // exporter, which Qt does not expose; the dialog then stands on its own.
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+    return {};
+  }
+  return QStringLiteral("x11:") + QString::number(window->winId(), 16);
 }
 
 PortalHotKeys::Key* PortalHotKeys::FindKey(const QString& shortcutId) {

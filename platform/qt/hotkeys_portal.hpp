@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QVariantMap>
 #include <cstdint>
@@ -15,8 +16,11 @@
 #include "hotkeys_qt.hpp"
 
 class QDBusPendingCallWatcher;
+class QEvent;
 
 namespace platform {
+
+struct PortalShortcut;
 
 // Global hot keys as shortcuts of the desktop portal's GlobalShortcuts interface, bound once per
 // desktop under a fixed session token and delivered as WM_HOTKEY when the desktop activates them.
@@ -29,8 +33,14 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
   ~PortalHotKeys() override;
 
   // Records the key; the portal is asked for all keys registered in the same turn of the event
-  // loop, in one call. True unless the keys went to the fallback and it refused.
-  bool Register(int id, std::uint32_t modifiers, std::uint32_t virtualKey) override;
+  // loop, in one call, once the window is shown. True unless the keys are with the fallback and
+  // it refused.
+  bool Register(int id, std::uint32_t modifiers, std::uint32_t virtualKey,
+                const HotKeyPurpose& purpose) override;
+
+ protected:
+  // Waits for the form's window to be shown: the desktop's dialog is attached to it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // Slots for the portal's signals, which QtDBus finds by name.
@@ -40,7 +50,18 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
   Q_SLOT void OnSessionClosed(const QDBusMessage& message);
   void OnPortalOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
 
-  // Where the conversation with the portal stands.
+  // Where the conversation with the portal stands. Enter() is the one place that changes it:
+  //   kWaiting, kFellBack -> kRegistering     the portal's name appears on the bus
+  //   kRegistering -> kProbing                the Registry took the application id, or has none
+  //   kRegistering -> kFellBack               it refused the id
+  //   kProbing -> kCreatingSession            the portal has global shortcuts
+  //   kProbing -> kFellBack                   no portal, or none with global shortcuts
+  //   kCreatingSession -> kListing            the session is made
+  //   kListing -> kBinding                    some keys are not bound yet
+  //   kListing, kBinding -> kBound            the desktop has answered for every key
+  //   any -> kWaiting                         the portal went away or closed the session, or
+  //                                           refused a call (kFellBack instead while the
+  //                                           fallback holds the keys)
   enum class State {
     kWaiting,          // nothing asked yet, or the portal is gone until it comes back
     kRegistering,      // telling the portal the application id
@@ -49,7 +70,7 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
     kListing,          // ListShortcuts sent
     kBinding,          // BindShortcuts sent
     kBound,            // the session is up; activations are delivered
-    kFellBack,         // no portal shortcuts: the keys went to the fallback
+    kFellBack,         // no portal shortcuts: the keys are with the fallback
   };
 
   struct Key {
@@ -59,11 +80,23 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
     // The shortcut's id at the desktop: the key's name, "F5".
     QString shortcutId;
     QString preferredTrigger;
+    QString description;
     bool bound = false;
+    // Asked for in the BindShortcuts in flight.
+    bool asked = false;
   };
 
+  // What the desktop's list of our shortcuts says of the keys it looked at.
+  struct Comparison {
+    QStringList moved;    // lines, one a key the desktop put on another trigger
+    QStringList taken;    // keys the desktop holds on no trigger: someone else has theirs
+    QStringList missing;  // keys it does not list
+  };
+
+  void Enter(State next);
   void Connect();
-  void Open();
+  void Start();
+  void Register();
   void Probe();
   void CreateSession();
   void ListShortcuts();
@@ -73,6 +106,13 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
   void OnBound(std::uint32_t response, const QVariantMap& results);
   void Unavailable(const QString& why);
   void Lost(const std::string& why);
+  void FallBack(const QString& why);
+  void ReleaseFallback();
+
+  // Marks the keys `shortcuts` lists as bound (of the asked ones only, if `askedOnly`).
+  Comparison Compare(const QList<PortalShortcut>& shortcuts, bool askedOnly);
+  // Tells the user of keys the desktop moved or holds for someone else.
+  void ReportMovedAndTaken(const Comparison& comparison);
 
   // Sends a portal call answered through a Request object at the path predicted from our
   // unique name and a fresh handle token.
@@ -82,6 +122,9 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
                  const std::function<void(const QDBusMessage& reply)>& onReply);
   QString RequestPath(const QString& token) const;
   QVariant ShortcutsToBind(bool unboundOnly) const;
+  // The window the desktop's dialog belongs to, as the portal names windows; empty where it
+  // cannot be named.
+  QString ParentWindow() const;
   Key* FindKey(const QString& shortcutId);
 
   TForm& form_;
@@ -97,6 +140,9 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
   // The Request whose Response is awaited, and one that came early on another path.
   QString request_;
   std::optional<QDBusMessage> early_;
+  // The shortcuts the desktop announced while it was asked to bind: some desktops tell of the
+  // keys so and then answer the call with an error.
+  std::optional<QVariant> changedWhileBinding_;
   QString session_;
   unsigned requestCount_ = 0;
   // Counts the portal's comings and goings; a reply from an earlier one is dropped.

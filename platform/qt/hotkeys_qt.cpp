@@ -15,7 +15,8 @@ namespace {
 // The platform has no way of taking global hot keys; every registration fails.
 class NoHotKeys final : public HotKeyBackend {
  public:
-  bool Register(int /*id*/, std::uint32_t /*modifiers*/, std::uint32_t /*virtualKey*/) override {
+  bool Register(int /*id*/, std::uint32_t /*modifiers*/, std::uint32_t /*virtualKey*/,
+                const HotKeyPurpose& /*purpose*/) override {
     return false;
   }
 };
@@ -54,12 +55,13 @@ std::unique_ptr<HotKeyBackend> ChooseHotKeys(TForm& form) {
 
 }  // namespace
 
-bool RegisterHotKey(TForm& form, int id, std::uint32_t modifiers, std::uint32_t virtualKey) {
+bool RegisterHotKey(TForm& form, int id, std::uint32_t modifiers, std::uint32_t virtualKey,
+                    const HotKeyPurpose& purpose) {
   TForm::Impl& impl = form.Native();
   if (impl.hotKeys == nullptr) {
     impl.hotKeys = ChooseHotKeys(form);
   }
-  return impl.hotKeys->Register(id, modifiers, virtualKey);
+  return impl.hotKeys->Register(id, modifiers, virtualKey, purpose);
 }
 
 }  // namespace platform

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-namespace platform {
+#include "hotkeys.hpp"
 
-class TForm;
+namespace platform {
 
 // One way of taking a form's global hot keys.
 class HotKeyBackend {
@@ -20,7 +20,8 @@ class HotKeyBackend {
   virtual ~HotKeyBackend() = default;
 
   // Takes the key for the form, as RegisterHotKey promises.
-  virtual bool Register(int id, std::uint32_t modifiers, std::uint32_t virtualKey) = 0;
+  virtual bool Register(int id, std::uint32_t modifiers, std::uint32_t virtualKey,
+                        const HotKeyPurpose& purpose) = 0;
 };
 
 // Hot keys as passive key grabs on the X server behind the connection.
@@ -31,7 +32,8 @@ std::unique_ptr<HotKeyBackend> MakeX11HotKeys(TForm& form, xcb_connection_t* con
 using HotKeyFallback = std::function<std::unique_ptr<HotKeyBackend>(const std::string& why)>;
 
 // Hot keys as the desktop portal's global shortcuts. Registration is answered later, on the
-// event loop; if the portal offers no global shortcuts, the keys go to `fallback` instead.
+// event loop, once the form's window is on the screen; while the portal offers no global
+// shortcuts, the keys go to `fallback` instead, and they come back from it once it does.
 std::unique_ptr<HotKeyBackend> MakePortalHotKeys(TForm& form, HotKeyFallback fallback);
 
 }  // namespace platform

@@ -96,7 +96,8 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
     xcb_key_symbols_free(symbols_);
   }
 
-  bool Register(int id, std::uint32_t modifiers, std::uint32_t virtualKey) override {
+  bool Register(int id, std::uint32_t modifiers, std::uint32_t virtualKey,
+                const HotKeyPurpose& /*purpose*/) override {
     if (virtualKey < VK_F1 || virtualKey > VK_F24) {
       Report("cannot register a hot key for virtual key " + std::to_string(virtualKey));
       return false;

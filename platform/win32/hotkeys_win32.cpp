@@ -32,7 +32,8 @@ void Report(const std::string& text) {
 
 }  // namespace
 
-bool RegisterHotKey(TForm& form, int id, std::uint32_t modifiers, std::uint32_t virtualKey) {
+bool RegisterHotKey(TForm& form, int id, std::uint32_t modifiers, std::uint32_t virtualKey,
+                    const HotKeyPurpose& /*purpose*/) {
   // Without MOD_NOREPEAT, a held key repeats the message.
   if (::RegisterHotKey(form.Native().window, id, modifiers, virtualKey) != FALSE) {
     return true;

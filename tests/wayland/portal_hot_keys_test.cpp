@@ -1,6 +1,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,11 @@ namespace {
 using namespace std::chrono_literals;
 using x11test::WaitUntil;
 
-const std::string kBothKeys = "F5[Sixteen's F5 hot key|F5] F6[Sixteen's F6 hot key|F6]";
+const std::string kBothKeys =
+    "F5[Deals a new board and starts the stopwatch|F5] F6[Stops the stopwatch|F6]";
+const std::string kNotAllowed =
+    "sixteen: F5 and F6 were not allowed by the desktop; Sixteen asks for them again when it "
+    "next starts\n";
 
 // How the portal answers, and what the program must make of it.
 struct BindCase {
@@ -30,13 +35,17 @@ struct BindCase {
 
 void PrintTo(const BindCase& c, std::ostream* os) { *os << c.name; }
 
+bool HasCase(const BindCase& c, const std::string& portalCase) {
+  return c.portalOptions == std::vector<std::string>{"--case", portalCase};
+}
+
 const BindCase kBindCases[] = {
     {"Success", {}, nullptr, {}, kBothKeys, "Responded BindShortcuts", "", true},
     {"ChineseDescriptions",
      {},
      nullptr,
      {{"LANGUAGE", "zh_CN"}},
-     "F5[十六宫格的 F5 热键|F5] F6[十六宫格的 F6 热键|F6]",
+     "F5[重新排列方格并开始计时|F5] F6[停止计时|F6]",
      "Responded BindShortcuts",
      "",
      true},
@@ -46,24 +55,33 @@ const BindCase kBindCases[] = {
      {},
      kBothKeys,
      "Responded BindShortcuts",
-     "sixteen: F5 was not bound: the user declined\nsixteen: F6 was not bound: the user declined\n",
+     "sixteen: F5 and F6 were declined; Sixteen asks for them again when it next starts\n",
      false},
-    {"PortalError",
+    // GNOME's Cancel answers so too, and the user cannot be told from a failure.
+    {"GnomeCancelOrPortalError",
      {"--case", "error"},
      nullptr,
      {},
      kBothKeys,
      "Responded BindShortcuts",
-     "sixteen: F5 was not bound: the desktop portal reported an error\n"
-     "sixteen: F6 was not bound: the desktop portal reported an error\n",
+     kNotAllowed,
      false},
+    {"GnomeAdd",
+     {"--case", "gnome-add"},
+     nullptr,
+     {},
+     kBothKeys,
+     "Responded BindShortcuts",
+     "",
+     true},
     {"TriggerChangedByTheDesktop",
      {"--case", "changed-trigger"},
      nullptr,
      {},
      kBothKeys,
      "Responded BindShortcuts",
-     "sixteen: F5 is on CTRL+F5 on this desktop\n",
+     "sixteen: F5 is on CTRL+F5 on this desktop; the desktop's keyboard shortcut settings can "
+     "change it\n",
      true},
     {"KeyLeftUnbound",
      {"--case", "unbound"},
@@ -71,7 +89,17 @@ const BindCase kBindCases[] = {
      {},
      kBothKeys,
      "Responded BindShortcuts",
-     "sixteen: F6 was not bound: the desktop left it out\n",
+     "sixteen: F6 was not allowed by the desktop; Sixteen asks for it again when it next starts\n",
+     true},
+    // KDE lists the keys so from the start after another of its shortcuts took them.
+    {"KeysTakenByAnotherShortcut",
+     {},
+     R"({"sixteen": {"F5": "", "F6": ""}})",
+     {},
+     "",
+     "Responded ListShortcuts",
+     "sixteen: F5 and F6 are already taken by other programs; they will not reach this window; "
+     "the desktop's keyboard shortcut settings can give them to Sixteen\n",
      true},
     {"RequestPathOtherThanPredicted",
      {"--case", "other-request-path"},
@@ -89,9 +117,29 @@ const BindCase kBindCases[] = {
      "Responded BindShortcuts",
      "",
      true},
+    // Nothing is bound that the desktop would keep under a name of its own making.
+    {"RegistryRefusesTheId",
+     {"--case", "registry-refuses"},
+     nullptr,
+     {},
+     "",
+     "Register",
+     "sixteen: the desktop portal does not know the application id invalid.example.sixteen (App "
+     "info not found for 'invalid.example.sixteen'); it gives global keys only to installed "
+     "programs: install the package, or start the build with ./dev run; the hot keys reach this "
+     "window only while an X11 window has the keyboard focus\n",
+     false},
     {"AlreadyBound",
      {},
      R"({"sixteen": {"F5": "F5", "F6": "F6"}})",
+     {},
+     "",
+     "Responded ListShortcuts",
+     "",
+     true},
+    {"AlreadyBoundOnGnome",
+     {},
+     R"({"sixteen": {"F5": "Press F5", "F6": "Press F6"}})",
      {},
      "",
      "Responded ListShortcuts",
@@ -101,11 +149,26 @@ const BindCase kBindCases[] = {
      {},
      R"({"sixteen": {"F6": "F6"}})",
      {},
-     "F5[Sixteen's F5 hot key|F5]",
+     "F5[Deals a new board and starts the stopwatch|F5]",
      "Responded BindShortcuts",
      "",
      true},
 };
+
+// The calls the program made of the Registry and the GlobalShortcuts interface, in order; the
+// portal's other interfaces are the toolkit's business.
+std::vector<std::string> ShortcutCalls(const std::vector<std::string>& log) {
+  std::vector<std::string> calls;
+  for (const std::string& line : log) {
+    const std::string method = line.substr(0, line.find(' '));
+    if (method == "Register" || method == "CreateSession" || method == "ListShortcuts" ||
+        method == "BindShortcuts" ||
+        line.rfind("Get org.freedesktop.portal.GlobalShortcuts ", 0) == 0) {
+      calls.push_back(line);
+    }
+  }
+  return calls;
+}
 
 class PortalBinding : public ProgramWithPortal, public testing::WithParamInterface<BindCase> {};
 
@@ -118,24 +181,22 @@ TEST_P(PortalBinding, BindsOnceAndDeliversWhatIsBound) {
   StartPortal(c.portalOptions);
   Start();
   ASSERT_TRUE(PortalLogged(c.lastResponse)) << program->Stderr();
+  EXPECT_TRUE(StderrIs(c.stderrText)) << program->Stderr();
 
   // The application id first, then the session under the fixed token, the keys in its options.
-  std::vector<std::string> calls;
-  for (const std::string& line : PortalLog()) {
-    if (line != "Ready" && line.rfind("Responded", 0) != 0) {
-      calls.push_back(line);
-    }
-  }
+  const std::vector<std::string> calls = ShortcutCalls(PortalLog());
   std::vector<std::string> expected;
-  if (c.portalOptions != std::vector<std::string>{"--case", "no-registry"}) {
+  if (!HasCase(c, "no-registry")) {
     expected.emplace_back("Register invalid.example.sixteen");
   }
-  expected.emplace_back("Get org.freedesktop.portal.GlobalShortcuts version");
-  const std::string allKeys = c.environment.empty() ? kBothKeys : c.bound;
-  expected.push_back("CreateSession session_handle_token=sixteen shortcuts=" + allKeys);
-  expected.emplace_back("ListShortcuts");
+  if (!HasCase(c, "registry-refuses")) {
+    expected.emplace_back("Get org.freedesktop.portal.GlobalShortcuts version");
+    const std::string allKeys = c.environment.empty() ? kBothKeys : c.bound;
+    expected.push_back("CreateSession session_handle_token=sixteen shortcuts=" + allKeys);
+    expected.emplace_back("ListShortcuts");
+  }
   if (!c.bound.empty()) {
-    expected.push_back("BindShortcuts " + c.bound);
+    expected.push_back("BindShortcuts " + c.bound + " parent_window=x11:");
   }
   ASSERT_EQ(calls.size(), expected.size()) << testing::PrintToString(calls);
   for (std::size_t i = 0; i < calls.size(); ++i) {
@@ -156,6 +217,10 @@ INSTANTIATE_TEST_SUITE_P(Portal, PortalBinding, testing::ValuesIn(kBindCases),
                          [](const testing::TestParamInfo<BindCase>& info) {
                            return info.param.name;
                          });
+
+const std::string kF6Moved =
+    "sixteen: F6 is on CTRL+F6 on this desktop; the desktop's keyboard shortcut settings can "
+    "change it\n";
 
 // The portal set up, F5 and F6 bound.
 class PortalHotKeys : public ProgramWithPortal {
@@ -180,9 +245,9 @@ TEST_F(PortalHotKeys, F5DealsAndStartsTheClockAndF6FreezesIt) {
   EXPECT_NE(Board(), before);
   ASSERT_TRUE(WaitUntil([&] { return Elapsed() == "00:00:01"; }, 5s)) << Title();
   ASSERT_TRUE(Send("Activated", "ours", "F6"));
-  // Once the desktop changes the keys the program says so, and so has handled the F6 before.
-  ASSERT_TRUE(ChangeShortcuts("F5,F5,F6,F6"));
-  ASSERT_TRUE(StderrIs("sixteen: the desktop changed the hot keys: F5 on F5, F6 on F6\n"));
+  // Once the desktop moves a key the program says so, and so has handled the F6 before.
+  ASSERT_TRUE(ChangeShortcuts("F5,F5,F6,CTRL+F6"));
+  ASSERT_TRUE(StderrIs(kF6Moved));
   const std::string frozen = Title();
   EXPECT_FALSE(WaitUntil([&] { return Title() != frozen; }, 1500ms)) << "the clock ran on after F6";
 }
@@ -194,15 +259,42 @@ TEST_F(PortalHotKeys, IgnoresForeignSessionsUnknownIdsAndDeactivation) {
   ASSERT_TRUE(Send("Activated", "ours", "5"));
   ASSERT_TRUE(Send("Deactivated", "ours", "F5"));
   // Signals reach the program in order: once it reports this one, it has seen the others.
-  ASSERT_TRUE(ChangeShortcuts("F5,F5,F6,F6"));
-  ASSERT_TRUE(StderrIs("sixteen: the desktop changed the hot keys: F5 on F5, F6 on F6\n"));
+  ASSERT_TRUE(ChangeShortcuts("F5,F5,F6,CTRL+F6"));
+  ASSERT_TRUE(StderrIs(kF6Moved));
   EXPECT_EQ(Title(), kTitle);
   EXPECT_EQ(Board(), before);
 }
 
+// The desktop's own words for the keys asked for are no change.
+TEST_F(PortalHotKeys, SaysNothingOfShortcutsChangedToWhatWasAsked) {
+  ASSERT_TRUE(ChangeShortcuts("F5,Press F5,F6,Press F6"));
+  ASSERT_TRUE(ChangeShortcuts("F5,F5,F6,F6"));
+  ASSERT_TRUE(ChangeShortcuts("F5,F5,F6,CTRL+F6"));
+  ASSERT_TRUE(StderrIs(kF6Moved)) << program->Stderr();
+}
+
+// The desktop's dialog belongs to the program's window.
+TEST_F(PortalHotKeys, NamesItsWindowAsTheDialogsParent) {
+  std::vector<std::string> binds;
+  for (const std::string& line : PortalLog()) {
+    if (line.rfind("BindShortcuts ", 0) == 0) {
+      binds.push_back(line);
+    }
+  }
+  ASSERT_EQ(binds.size(), 1U);
+  std::ostringstream parent;
+  parent << " parent_window=x11:" << std::hex << *window;
+  const std::string expected = parent.str();
+  ASSERT_GE(binds[0].size(), expected.size());
+  EXPECT_EQ(binds[0].substr(binds[0].size() - expected.size()), expected) << binds[0];
+}
+
 TEST_F(PortalHotKeys, ReportsChangedTriggersAndDeliversWhatStaysBound) {
   ASSERT_TRUE(ChangeShortcuts("F5,CTRL+F5"));
-  ASSERT_TRUE(StderrIs("sixteen: the desktop changed the hot keys: F5 on CTRL+F5\n"));
+  ASSERT_TRUE(
+      StderrIs("sixteen: F5 is on CTRL+F5 on this desktop; the desktop's keyboard shortcut "
+               "settings can change it\nsixteen: the desktop took F6 from Sixteen; its keyboard "
+               "shortcut settings can give it back\n"));
   ASSERT_TRUE(Send("Activated", "ours", "F5"));
   ASSERT_TRUE(TitleStartsWith(kRunning)) << Title();
 }
@@ -272,6 +364,36 @@ INSTANTIATE_TEST_SUITE_P(
                      "sixteen: the desktop portal offers no global shortcuts; the hot keys reach "
                      "this window only while an X11 window has the keyboard focus\n"}),
     [](const testing::TestParamInfo<FallbackCase>& info) { return info.param.name; });
+
+// A portal that comes up only after the program (the order of a login, a portal the bus cannot
+// start): the keys go to it as soon as it is there, and the X11 grabs are let go.
+class LatePortal : public ProgramWithPortal {};
+
+TEST_F(LatePortal, TakesTheKeysAndReleasesTheGrabs) {
+  const std::string noPortal =
+      "sixteen: there is no desktop portal; the hot keys reach this window only while an X11 "
+      "window has the keyboard focus\n";
+  Start();
+  ASSERT_TRUE(StderrIs(noPortal)) << program->Stderr();
+  client->CreateFocusWindow();
+  client->Tap(x11test::kF5);
+  ASSERT_TRUE(TitleStartsWith(kRunning)) << Title();
+
+  StartPortal({});
+  ASSERT_TRUE(PortalLogged("Responded BindShortcuts")) << program->Stderr();
+  ASSERT_TRUE(
+      StderrIs(noPortal + "sixteen: the desktop portal is up now; the hot keys go through it\n"))
+      << program->Stderr();
+  // F5 reaches another X client's focus window again: no grab holds it.
+  x11test::Client other(xvfb.Display());
+  other.CreateFocusWindow();
+  other.Tap(x11test::kF5);
+  EXPECT_TRUE(WaitUntil([&] { return !other.ReceivedKeys().empty(); }, 5s));
+  const auto before = Board();
+  ASSERT_TRUE(Send("Activated", "ours", "F5"));
+  EXPECT_TRUE(WaitUntil([&] { return Board() != before; }));
+  EXPECT_TRUE(program->Running());
+}
 
 }  // namespace
 

@@ -58,11 +58,13 @@ TEST_F(RealPortalFrontend, F5ActivatedByTheDesktopReachesTheProgram) {
   // xdg-desktop-portal 1.16 hands the shortcuts given to CreateSession on to the desktop: the
   // route by which KDE Plasma 5.27 binds them.
   ASSERT_GE(log.size(), 3U);
-  EXPECT_EQ(log[1],
-            "CreateSession app_id= options=handle_token,session_handle_token,shortcuts "
-            "shortcuts=F5[Sixteen's F5 hot key|F5] F6[Sixteen's F6 hot key|F6]");
+  EXPECT_EQ(
+      log[1],
+      "CreateSession app_id= options=handle_token,session_handle_token,shortcuts "
+      "shortcuts=F5[Deals a new board and starts the stopwatch|F5] F6[Stops the stopwatch|F6]");
   EXPECT_EQ(log[2], "ListShortcuts");
-  EXPECT_EQ(CountLogged("BindShortcuts F5[Sixteen's F5 hot key|F5] F6[Sixteen's F6 hot key|F6]"),
+  EXPECT_EQ(CountLogged("BindShortcuts F5[Deals a new board and starts the stopwatch|F5] F6[Stops "
+                        "the stopwatch|F6]"),
             1U);
 
   const auto before = Board();

@@ -24,14 +24,18 @@ PROPERTIES = "org.freedesktop.DBus.Properties"
 
 # How the frontend answers, by case:
 #   success             binds what is asked, on the preferred triggers
-#   declined, error     BindShortcuts answers response 1 (the user cancelled) or 2
+#   declined, error     BindShortcuts answers response 1 (the user cancelled) or 2, as GNOME
+#                       answers its dialog's Cancel
+#   gnome-add           as GNOME answers its dialog's Add: ShortcutsChanged with the keys on
+#                       "Press F5" and so on, then response 2
 #   changed-trigger     binds F5 on CTRL+F5
 #   unbound             leaves F6 out of the bound shortcuts
 #   other-request-path  answers on request paths of its own choosing, not the predicted ones
 #   no-registry         has no org.freedesktop.host.portal.Registry
+#   registry-refuses    refuses the application id, as for a program with no desktop file
 #   no-shortcuts        has no GlobalShortcuts interface at all
-CASES = {"success", "declined", "error", "changed-trigger", "unbound", "other-request-path",
-         "no-registry", "no-shortcuts"}
+CASES = {"success", "declined", "error", "gnome-add", "changed-trigger", "unbound",
+         "other-request-path", "no-registry", "registry-refuses", "no-shortcuts"}
 
 
 class Journal:
@@ -160,6 +164,9 @@ class Frontend(with_shortcut_signals("org.freedesktop.portal.GlobalShortcuts")):
             raise dbus.exceptions.DBusException(
                 "no such method", name="org.freedesktop.DBus.Error.UnknownMethod")
         self.journal.write("Register " + str(app_id))
+        if self.case == "registry-refuses":
+            raise dbus.exceptions.DBusException(
+                "App info not found for '%s'" % app_id, name="org.freedesktop.portal.Error.Failed")
 
     @dbus.service.method(PROPERTIES, in_signature="ss", out_signature="v")
     def Get(self, interface, name):
@@ -191,11 +198,17 @@ class Frontend(with_shortcut_signals("org.freedesktop.portal.GlobalShortcuts")):
     @dbus.service.method("org.freedesktop.portal.GlobalShortcuts", in_signature="oa(sa{sv})sa{sv}",
                          out_signature="o", sender_keyword="sender")
     def BindShortcuts(self, session, shortcuts, parent_window, options, sender=None):
-        self.journal.write("BindShortcuts " + describe(shortcuts))
+        self.journal.write("BindShortcuts %s parent_window=%s" % (describe(shortcuts),
+                                                                  parent_window))
         if self.case in ("declined", "error"):
             return self.respond(sender, options, "BindShortcuts",
                                 1 if self.case == "declined" else 2, {})
         triggers = {str(i): str(p.get("preferred_trigger", "")) for i, p in shortcuts}
+        if self.case == "gnome-add":
+            triggers = {i: "Press " + t for i, t in triggers.items()}
+            self.journal.bind(self.token, triggers)
+            self.ShortcutsChanged(dbus.ObjectPath(self.session), shortcut_list(triggers))
+            return self.respond(sender, options, "BindShortcuts", 2, {})
         if self.case == "changed-trigger":
             triggers["F5"] = "CTRL+F5"
         if self.case == "unbound":
