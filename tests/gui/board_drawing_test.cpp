@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QImage>
+#include <QPushButton>
+#include <algorithm>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "main_window_fixture.hpp"
+
+namespace {
+
+using guitest::MainWindow;
+
+// A window of plain push buttons with the same texts, fonts and places as the board's, on a
+// window in the button face: the board as Qt draws it for any program.
+std::unique_ptr<QWidget> PlainBoard(const QWidget& form) {
+  auto plain = std::make_unique<QWidget>();
+  plain->setBackgroundRole(QPalette::Button);
+  plain->setAutoFillBackground(true);
+  plain->resize(form.size());
+  for (const QPushButton* button : form.findChildren<QPushButton*>()) {
+    auto* copy = new QPushButton(button->text(), plain.get());  // owned by plain
+    copy->setFont(button->font());
+    copy->setGeometry(button->geometry());
+  }
+  plain->show();
+  return plain;
+}
+
+// The window as it is drawn on its screen, in device pixels.
+QImage Rendered(QWidget& widget) { return widget.grab().toImage(); }
+
+// The device pixel ratio the offscreen platform's configuration file gives the screen (CTest
+// runs these tests once for each file); 1 without one.
+qreal ConfiguredRatio() {
+  const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+  const qsizetype at = platform.indexOf(QStringLiteral("configfile="));
+  if (at < 0) {
+    return 1.0;
+  }
+  QFile file(platform.mid(at + 11).section(QLatin1Char(':'), 0, 0));
+  if (!file.open(QIODevice::ReadOnly)) {
+    return 0.0;
+  }
+  const QJsonObject screen = QJsonDocument::fromJson(file.readAll())["screens"][0].toObject();
+  return screen["dpr"].toDouble(1.0);
+}
+
+struct Difference {
+  int largest = 0;  // the largest difference of a colour channel
+  int pixels = 0;   // pixels that differ at all
+};
+
+Difference Compare(const QImage& a, const QImage& b) {
+  Difference difference;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y);
+      const QRgb q = b.pixel(x, y);
+      const int largest = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q))});
+      difference.largest = std::max(difference.largest, largest);
+      difference.pixels += largest > 0 ? 1 : 0;
+    }
+  }
+  return difference;
+}
+
+struct LookCase {
+  const char* name;
+  int points;  // the buttons' font size
+  int width;   // the window's
+  int height;
+
+  friend void PrintTo(const LookCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BoardLooks : public MainWindow, public testing::WithParamInterface<LookCase> {};
+
+TEST_P(BoardLooks, AsPlainPushButtonsDo) {
+  const LookCase& c = GetParam();
+  ASSERT_EQ(Window().devicePixelRatioF(), ConfiguredRatio());
+  Window().resize(c.width, c.height);
+  Window().show();
+  for (QPushButton* button : Buttons()) {
+    QFont font = button->font();
+    font.setPointSize(c.points);
+    button->setFont(font);
+  }
+  QCoreApplication::processEvents();
+  // Twice: the second time from the pictures drawn the first.
+  for (int pass = 0; pass < 2; ++pass) {
+    const std::unique_ptr<QWidget> plain = PlainBoard(Window());
+    const QImage ours = Rendered(Window());
+    const QImage theirs = Rendered(*plain);
+    ASSERT_EQ(ours.size(), theirs.size());
+    const Difference difference = Compare(ours, theirs);
+    EXPECT_LE(difference.largest, 2) << "pass " << pass;
+    if (difference.largest > 2) {
+      ours.save(QString("/tmp/ours-%1.png").arg(c.name));
+      theirs.save(QString("/tmp/theirs-%1.png").arg(c.name));
+    }
+    RecordProperty("differing_pixels", difference.pixels);
+    RecordProperty("largest_difference", difference.largest);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, BoardLooks,
+    testing::Values(LookCase{"designed", 60, 1059, 744}, LookCase{"font_40", 40, 1059, 744},
+                    LookCase{"odd_size", 60, 1001, 703}, LookCase{"large", 60, 1600, 1100}),
+    [](const testing::TestParamInfo<LookCase>& info) { return info.param.name; });
+
+}  // namespace
