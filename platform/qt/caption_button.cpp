@@ -71,20 +71,21 @@ CaptionPicture CaptionButton::Picture(const QStyleOptionButton& option,
   const bool scaledOnly = device.type() <= QTransform::TxScale && device.m11() == device.m22();
   const qreal ratio = scaledOnly ? device.m11() : 1.0;
   const QPointF origin = device.map(QPointF(0, 0));
-  const QPointF phase = scaledOnly ? QPointF(Fraction(origin.x()), Fraction(origin.y())) : QPointF();
+  const QPointF phase =
+      scaledOnly ? QPointF(Fraction(origin.x()), Fraction(origin.y())) : QPointF();
   const QColor text = option.palette.color(QPalette::ButtonText);
-  const QString key = QStringLiteral("%1|%2|%3|%4x%5|%6|%7,%8|%9,%10|%11")
-                          .arg(option.text, font().key(), style()->name())
-                          .arg(width())
-                          .arg(height())
-                          .arg(ratio)
-                          .arg(phase.x())
-                          .arg(phase.y())
-                          .arg(text.rgba())
-                          .arg(static_cast<int>(option.state & (QStyle::State_Enabled |
-                                                                QStyle::State_On |
-                                                                QStyle::State_Sunken)))
-                          .arg(static_cast<int>(option.features));
+  const QString key =
+      QStringLiteral("%1|%2|%3|%4x%5|%6|%7,%8|%9,%10|%11")
+          .arg(option.text, font().key(), style()->name())
+          .arg(width())
+          .arg(height())
+          .arg(ratio)
+          .arg(phase.x())
+          .arg(phase.y())
+          .arg(text.rgba())
+          .arg(static_cast<int>(option.state &
+                                (QStyle::State_Enabled | QStyle::State_On | QStyle::State_Sunken)))
+          .arg(static_cast<int>(option.features));
   if (pictures_ != nullptr) {
     if (const CaptionPicture* kept = pictures_->Find(key); kept != nullptr) {
       return *kept;

@@ -2,15 +2,19 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QImage>
 #include <QPushButton>
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
 
+#include "board_pixels.hpp"
+#include "layout.hpp"
 #include "main_window_fixture.hpp"
 
 namespace {
@@ -101,8 +105,8 @@ TEST_P(BoardLooks, AsPlainPushButtonsDo) {
     const QImage theirs = Rendered(*plain);
     ASSERT_EQ(ours.size(), theirs.size());
     const Difference difference = Compare(ours, theirs);
-    EXPECT_LE(difference.largest, 2) << "pass " << pass;
-    if (difference.largest > 2) {
+    EXPECT_LE(difference.largest, 1) << "pass " << pass;
+    if (difference.largest > 1) {
       ours.save(QString("/tmp/ours-%1.png").arg(c.name));
       theirs.save(QString("/tmp/theirs-%1.png").arg(c.name));
     }
@@ -116,5 +120,75 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LookCase{"designed", 60, 1059, 744}, LookCase{"font_40", 40, 1059, 744},
                     LookCase{"odd_size", 60, 1001, 703}, LookCase{"large", 60, 1600, 1100}),
     [](const testing::TestParamInfo<LookCase>& info) { return info.param.name; });
+
+struct SchemeCase {
+  const char* name;
+  QRgb button;
+  QRgb buttonText;
+  QRgb window;
+  QRgb windowText;
+
+  friend void PrintTo(const SchemeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// The 16 buttons of a window as drawn, read in device pixels.
+std::vector<pixeltest::ButtonReading> ReadBoard(QWidget& window) {
+  const QImage image = Rendered(window).convertToFormat(QImage::Format_RGB32);
+  std::vector<std::uint32_t> pixels;
+  pixels.reserve(static_cast<std::size_t>(image.width()) * image.height());
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    pixels.insert(pixels.end(), row, row + image.width());
+  }
+  const qreal ratio = image.devicePixelRatio();
+  const auto scaled = [&](int v) { return static_cast<int>(std::lround(v * ratio)); };
+  std::vector<pixeltest::ButtonReading> readings;
+  for (const board::Rect& cell : board::Layout(window.width(), window.height())) {
+    readings.push_back(pixeltest::ReadButton(
+        pixels, image.width(),
+        {scaled(cell.Left), scaled(cell.Top), scaled(cell.Width), scaled(cell.Height)}));
+  }
+  return readings;
+}
+
+class SchemeChange : public MainWindow, public testing::WithParamInterface<SchemeCase> {
+ protected:
+  void TearDown() override {
+    QApplication::setPalette(before_);
+    MainWindow::TearDown();
+  }
+
+ private:
+  QPalette before_ = QApplication::palette();
+};
+
+// A desktop's change of colour scheme reaches a running program as a new application palette.
+TEST_P(SchemeChange, BoardTakesTheNewButtonColoursWhileItRuns) {
+  const SchemeCase& c = GetParam();
+  Window().show();
+  QCoreApplication::processEvents();
+  QPalette scheme(QColor::fromRgb(c.button), QColor::fromRgb(c.window));
+  scheme.setColor(QPalette::ButtonText, QColor::fromRgb(c.buttonText));
+  scheme.setColor(QPalette::WindowText, QColor::fromRgb(c.windowText));
+  QApplication::setPalette(scheme);
+  QCoreApplication::processEvents();
+  const std::unique_ptr<QWidget> plain = PlainBoard(Window());
+  const auto ours = ReadBoard(Window());
+  const auto theirs = ReadBoard(*plain);
+  for (std::size_t i = 0; i < ours.size(); ++i) {
+    EXPECT_EQ(ours[i].ink, c.buttonText & 0xffffffU) << "button " << i;
+    EXPECT_EQ(ours[i].face, theirs[i].face) << "button " << i;
+    EXPECT_GE(ours[i].contrast, theirs[i].contrast * 0.95) << "button " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schemes, SchemeChange,
+    testing::Values(SchemeCase{"Breeze", 0xfcfcfc, 0x232629, 0xeff0f1, 0x232629},
+                    SchemeCase{"BreezeDark", 0x31363b, 0xfcfcfc, 0x2a2e32, 0xfcfcfc},
+                    SchemeCase{"HighContrastYellowOnBlack", 0x000000, 0xffff00, 0x000000, 0xffffff},
+                    SchemeCase{"ButtonTextApartFromWindowText", 0xfcfcfc, 0x232629, 0x2a2e32,
+                               0xf0f0f0}),
+    [](const testing::TestParamInfo<SchemeCase>& info) { return info.param.name; });
 
 }  // namespace
