@@ -75,10 +75,11 @@ CaptionPicture CaptionButton::Picture(const QStyleOptionButton& option,
       scaledOnly ? QPointF(Fraction(origin.x()), Fraction(origin.y())) : QPointF();
   const QColor text = option.palette.color(QPalette::ButtonText);
   const QString key =
-      QStringLiteral("%1|%2|%3|%4x%5|%6|%7,%8|%9,%10|%11")
+      QStringLiteral("%1|%2|%3|%4x%5|%6|%7|%8,%9|%10,%11|%12")
           .arg(option.text, font().key(), style()->name())
           .arg(width())
           .arg(height())
+          .arg(logicalDpiY())
           .arg(ratio)
           .arg(phase.x())
           .arg(phase.y())
