@@ -68,7 +68,7 @@ class InScheme : public ProgramOnDisplay, public testing::WithParamInterface<Sch
 };
 
 TEST_P(InScheme, DigitsStandOutAsOnPlainPushButtons) {
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   // Read before the plain window opens over it.
   const Board ours = Read(*window);
   x11test::Process plain({SIXTEEN_PLAIN_BUTTONS}, Environment());

@@ -41,7 +41,7 @@ class OnScaledScreen : public ProgramOnDisplay, public testing::WithParamInterfa
 constexpr int kBevel = 2;
 
 TEST_P(OnScaledScreen, EveryNumberStaysWholeInsideItsButton) {
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   const ScreenCase& c = GetParam();
   const x11test::Geometry g = client->WindowGeometry(*window);
   const std::vector<std::uint32_t> pixels = client->Pixels(*window);
