@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -120,6 +121,20 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LookCase{"designed", 60, 1059, 744}, LookCase{"font_40", 40, 1059, 744},
                     LookCase{"odd_size", 60, 1001, 703}, LookCase{"large", 60, 1600, 1100}),
     [](const testing::TestParamInfo<LookCase>& info) { return info.param.name; });
+
+// The numbers are pictures on the screen; screen readers still read each button as its number.
+TEST_F(MainWindow, ScreenReadersReadEachButtonAsItsNumber) {
+  Window().show();
+  QCoreApplication::processEvents();
+  HotKey(5);
+  for (QPushButton* button : Buttons()) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Button);
+    EXPECT_EQ(accessible->text(QAccessible::Name), button->text());
+    EXPECT_FALSE(button->text().isEmpty());
+  }
+}
 
 struct SchemeCase {
   const char* name;
