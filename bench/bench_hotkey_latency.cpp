@@ -19,8 +19,10 @@
 #include "statistics.hpp"
 #include "title_watch.hpp"
 
-// What an F5 press costs, the program against a bare xcb program that grabs F5, redraws 16
-// numbers and renames itself, in alternating blocks on one display:
+// What an F5 press costs, the program against three floors in alternating blocks on one
+// display: a bare xcb program that grabs F5, redraws 16 numbers and renames itself, and two
+// plain Qt windows that grab F5 the same way, one setting the texts of 16 push buttons, the
+// other putting 16 button pictures drawn at start on the window:
 // - F5 -> title: from the XTEST press to the PropertyNotify of the base title;
 // - F5 -> board on screen: from the press to the last XDamage report of the repaint, and from
 //   the title to it (the stopwatch starts just before the title is written, so this is the part
@@ -118,7 +120,7 @@ class Presses {
 };
 
 void Line(const char* what, const std::vector<double>& ours, const std::vector<double>& floor,
-          double target) {
+          double target, const char* floorName = "floor") {
   const double p50 = bench::Percentile(ours, 0.5);
   const double p99 = bench::Percentile(ours, 0.99);
   const double f50 = bench::Percentile(floor, 0.5);
@@ -126,10 +128,10 @@ void Line(const char* what, const std::vector<double>& ours, const std::vector<d
   std::printf("%s (ms):\n  ours:  min %.3f  p50 %.3f  p90 %.3f  p99 %.3f  max %.3f\n", what,
               bench::Percentile(ours, 0), p50, bench::Percentile(ours, 0.9), p99,
               bench::Percentile(ours, 1));
-  std::printf("  floor: min %.3f  p50 %.3f  p90 %.3f  p99 %.3f  max %.3f\n",
+  std::printf("  %s: min %.3f  p50 %.3f  p90 %.3f  p99 %.3f  max %.3f\n", floorName,
               bench::Percentile(floor, 0), f50, bench::Percentile(floor, 0.9), f99,
               bench::Percentile(floor, 1));
-  std::printf("  ratio ours / floor: p50 %.2f  p99 %.2f", p50 / f50, p99 / f99);
+  std::printf("  ratio ours / %s: p50 %.2f  p99 %.2f", floorName, p50 / f50, p99 / f99);
   if (target > 0) {
     std::printf("  (target <= %.1f for both: %s)", target,
                 p50 / f50 <= target && p99 / f99 <= target ? "met" : "missed");
@@ -145,26 +147,39 @@ int Run(int presses, bool load) {
   Presses run(display, keys);
   Figures ours;
   Figures floor;
+  Figures texts;
+  Figures pictures;
   for (int done = 0; done < presses; done += kBlock) {
     const int count = std::min(kBlock, presses - done);
     run.Block({SIXTEEN_PROGRAM}, "sixteen", count, ours);
     run.Block({SIXTEEN_FLOOR}, "sixteen_floor", count, floor);
+    run.Block({SIXTEEN_QT_FLOOR, "texts"}, "sixteen_qt_floor", count, texts);
+    run.Block({SIXTEEN_QT_FLOOR, "pictures"}, "sixteen_qt_floor", count, pictures);
   }
   std::printf(
-      "%d presses each, in alternating blocks of %d (ours, floor = bare xcb grab, redraw and "
-      "rename) on one Xvfb%s; missed: ours %d, floor %d\n",
+      "%d presses each, in alternating blocks of %d (ours; floor = bare xcb grab, redraw and "
+      "rename; Qt texts; Qt pictures) on one Xvfb%s; missed: ours %d, floor %d, Qt texts %d, "
+      "Qt pictures %d\n",
       presses, kBlock, load ? ", two busy processes at nice 19 running" : "", ours.missed,
-      floor.missed);
+      floor.missed, texts.missed, pictures.missed);
   Line("F5 -> title, XTEST press to PropertyNotify of _NET_WM_NAME", ours.title, floor.title, 2);
-  Line("F5 -> board on screen, XTEST press to the last XDamage report", ours.board, floor.board, 0);
-  std::printf("  target ours p99 <= 8.3 ms: %s\n",
+  const char* board = "F5 -> board on screen, XTEST press to the last XDamage report";
+  Line(board, ours.board, floor.board, 0);
+  Line(board, ours.board, texts.board, 0, "Qt texts");
+  Line(board, ours.board, pictures.board, 0, "Qt pictures");
+  const double textsRatio =
+      bench::Percentile(ours.board, 0.5) / bench::Percentile(texts.board, 0.5);
+  std::printf("  target ours p50 <= 0.65x Qt texts' (%.2f): %s; ours p99 <= 8.3 ms: %s\n",
+              textsRatio, textsRatio <= 0.65 ? "met" : "missed",
               bench::Percentile(ours.board, 0.99) <= 8.3 ? "met" : "missed");
   Line("title -> board on screen (the stopwatch already runs)", ours.charged, floor.charged, 0);
   std::printf("CPU per deal (ms, median of blocks of %d presses, each once the board is drawn):\n",
               kBurst);
-  std::printf("  ours %.3f  floor %.3f  ratio %.2f\n", bench::Median(ours.cpuPerDeal),
-              bench::Median(floor.cpuPerDeal),
-              bench::Median(ours.cpuPerDeal) / bench::Median(floor.cpuPerDeal));
+  const double cpu = bench::Median(ours.cpuPerDeal);
+  std::printf("  ours %.3f  floor %.3f (%.2f)  Qt texts %.3f (%.2f)  Qt pictures %.3f (%.2f)\n",
+              cpu, bench::Median(floor.cpuPerDeal), cpu / bench::Median(floor.cpuPerDeal),
+              bench::Median(texts.cpuPerDeal), cpu / bench::Median(texts.cpuPerDeal),
+              bench::Median(pictures.cpuPerDeal), cpu / bench::Median(pictures.cpuPerDeal));
   return 0;
 }
 

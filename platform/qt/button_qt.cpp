@@ -1,7 +1,7 @@
 #include <QPointer>
-#include <QPushButton>
 
 #include "button.hpp"
+#include "caption_button.hpp"
 #include "form.hpp"
 #include "form_impl.hpp"
 
@@ -9,7 +9,7 @@ namespace platform {
 
 struct TButton::Impl {
   // The parent window deletes its children; the pointer notices.
-  QPointer<QPushButton> button = new QPushButton();
+  QPointer<CaptionButton> button = new CaptionButton();
   // Until the button is shown nobody sees its font, so the changes made while it is set up
   // (the parent's font, then the size, then the style) reach Qt once, when it is shown;
   // from then on each change applies at once.
@@ -39,6 +39,7 @@ TButton& TButton::Create(TComponent& owner) {
 
 void TButton::SetParent(TForm& parent) {
   impl_->button->setParent(parent.Native().widget.get());
+  impl_->button->SharePictures(parent.Native().captions);
   font_.Assign(parent.Font());
 }
 

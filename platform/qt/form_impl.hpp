@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPalette>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "arrow_focus.hpp"
+#include "caption_pictures.hpp"
 #include "form.hpp"
 #include "hotkeys_qt.hpp"
 
@@ -44,6 +46,8 @@ class FormWidget final : public QWidget {
 
 struct TForm::Impl {
   std::unique_ptr<FormWidget> widget;
+  // The captions of its buttons, drawn once and shared by them.
+  CaptionPictures captions;
   // The form's global hot keys; released with the form.
   std::unique_ptr<HotKeyBackend> hotKeys;
   // The hot keys other programs held when this form registered them, and the timer that tells
@@ -58,7 +62,7 @@ void NoticeTakenHotKey(TForm::Impl& form, const std::string& key);
 
 // A Qt font for a TFont.
 QFont ToQFont(const TFont& font);
-// The palette colour a TColor stands for.
-QColor ToQColor(TColor color);
+// The palette role a TColor stands for, so that the colour follows the desktop's scheme.
+QPalette::ColorRole ToColorRole(TColor color);
 
 }  // namespace platform

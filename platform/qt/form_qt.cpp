@@ -163,15 +163,14 @@ QFont ToQFont(const TFont& font) {
   return result;
 }
 
-QColor ToQColor(TColor color) {
-  const QPalette palette = QApplication::palette();
+QPalette::ColorRole ToColorRole(TColor color) {
   switch (color) {
     case TColor::clBtnFace:
-      return palette.color(QPalette::Button);
+      return QPalette::Button;
     case TColor::clWindowText:
-      return palette.color(QPalette::WindowText);
+      return QPalette::WindowText;
   }
-  return palette.color(QPalette::WindowText);
+  return QPalette::WindowText;
 }
 
 TForm::TForm() : impl_(std::make_unique<Impl>()) {
@@ -210,11 +209,11 @@ void TForm::ApplyDescription(const FormDescription& description) {
   const auto scale = [&](int designed) { return designed * 96 / description.PixelsPerInch; };
   QWidget& widget = *impl_->widget;
   widget.setObjectName(QString::fromStdString(description.Name));
-  QPalette palette = widget.palette();
-  palette.setColor(QPalette::Window, ToQColor(description.Color));
-  palette.setColor(QPalette::WindowText, ToQColor(description.FontColor));
-  palette.setColor(QPalette::ButtonText, ToQColor(description.FontColor));
-  widget.setPalette(palette);
+  // By role, not by value: the window follows the desktop's colour scheme, high contrast
+  // included, when it changes. Its buttons are push buttons, drawn in the desktop's button face
+  // and button text whatever the form's font colour.
+  widget.setBackgroundRole(ToColorRole(description.Color));
+  widget.setForegroundRole(ToColorRole(description.FontColor));
   widget.setAutoFillBackground(true);
   ApplyFontDescription(description, font_);
   SetCaption(description.Caption);

@@ -1,6 +1,8 @@
+#include <map>
 #include <string>
 
 #include "button.hpp"
+#include "caption_fit.hpp"
 #include "form.hpp"
 #include "utf16.hpp"
 // Last: it brings in <windows.h>.
@@ -13,6 +15,12 @@ struct TButton::Impl {
   const TFont* font = nullptr;
   HWND window = nullptr;
   FontHandle gdiFont;
+  UINT fontDpi = 0;
+  // The size gdiFont has, and the sizes captions fit in at the present size and resolution.
+  int fontPoints = 0;
+  std::map<std::wstring, int> fittedPoints;
+  int fittedWidth = 0;
+  int fittedHeight = 0;
   std::wstring caption;
   int left = 0;
   int top = 0;
@@ -43,20 +51,71 @@ struct TButton::Impl {
     }
   }
 
+  // Takes the font anew (it or the resolution changed).
   void ApplyFont(UINT dpi) {
-    if (window == nullptr) {
-      return;
-    }
-    FontHandle next = CreateFontFor(*font, dpi);
-    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(next.get()), TRUE);
-    gdiFont = std::move(next);
+    fontDpi = dpi;
+    fontPoints = 0;
+    fittedPoints.clear();
+    Fit();
   }
 
-  void Place() const {
+  // Gives the button its font at the size at which its caption stays whole inside it.
+  void Fit() {
+    if (window == nullptr || fontDpi == 0) {
+      return;
+    }
+    auto fitted = fittedPoints.find(caption);
+    if (fitted == fittedPoints.end()) {
+      fitted = fittedPoints.emplace(caption, FittedPoints()).first;
+    }
+    if (fitted->second == fontPoints) {
+      return;
+    }
+    FontHandle next = CreateFontFor(*font, fontDpi, fitted->second);
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(next.get()), TRUE);
+    gdiFont = std::move(next);
+    fontPoints = fitted->second;
+  }
+
+  // The button draws its caption centred, in one line, inside its edges.
+  int FittedPoints() const {
+    const int edge = MulDiv(kEdge, static_cast<int>(fontDpi), static_cast<int>(kDesignDpi));
+    const int margin = MulDiv(kMargin, static_cast<int>(fontDpi), static_cast<int>(kDesignDpi));
+    HDC dc = GetDC(window);
+    const auto measure = [&](int points) {
+      const FontHandle sized = CreateFontFor(*font, fontDpi, points);
+      const HGDIOBJ previous = SelectObject(dc, sized.get());
+      SIZE extent{};
+      GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
+      TEXTMETRICW metrics{};
+      GetTextMetricsW(dc, &metrics);
+      SelectObject(dc, previous);
+      // Digits have no descent and no ink in the internal leading above them.
+      const int top = -(metrics.tmHeight / 2);
+      return InkExtent{-(extent.cx / 2), top + metrics.tmInternalLeading,
+                       extent.cx - (extent.cx / 2), top + metrics.tmAscent};
+    };
+    const int points =
+        FitCaptionSize(font->Size(), width - (2 * edge), height - (2 * edge), margin, measure);
+    ReleaseDC(window, dc);
+    return points;
+  }
+
+  void Place() {
     if (window != nullptr) {
       SetWindowPos(window, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+      if (width != fittedWidth || height != fittedHeight) {
+        fittedWidth = width;
+        fittedHeight = height;
+        fittedPoints.clear();
+        Fit();
+      }
     }
   }
+
+  // A push button's edges, and the least room between them and its caption, at 96 dpi.
+  static constexpr int kEdge = 3;
+  static constexpr int kMargin = 2;
 };
 
 void RescaleButtonFont(HWND button, UINT dpi) {
@@ -103,6 +162,7 @@ void TButton::SetCaption(std::string_view caption) {
   impl_->caption = Utf16(caption);
   if (impl_->window != nullptr) {
     SetWindowTextW(impl_->window, impl_->caption.c_str());
+    impl_->Fit();
   }
 }
 

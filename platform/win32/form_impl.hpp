@@ -45,8 +45,8 @@ struct FontDeleter {
 };
 using FontHandle = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
 
-// A GDI font for font at dpi dots per inch.
-FontHandle CreateFontFor(const TFont& font, UINT dpi);
+// A GDI font for font at dpi dots per inch, at `points` instead of its own size where given.
+FontHandle CreateFontFor(const TFont& font, UINT dpi, int points = 0);
 
 // The dots per inch of the monitor the window is on (the system's where it cannot say).
 UINT WindowDpi(HWND window);

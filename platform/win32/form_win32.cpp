@@ -177,6 +177,13 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_DPICHANGED:
       ApplyDpiChange(window, *impl, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
+    case WM_SYSCOLORCHANGE:
+    case WM_THEMECHANGED:
+      // A new colour scheme or theme (high contrast included): the face is painted from the
+      // system's colours at every erase and the buttons read them as they draw, so drawing
+      // everything again is all it takes.
+      RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+      break;
     case WM_ERASEBKGND: {
       RECT client{};
       GetClientRect(window, &client);
@@ -264,9 +271,10 @@ bool MoveFocusWithArrow(const TForm::Impl& form, const MSG& message) {
   return true;
 }
 
-FontHandle CreateFontFor(const TFont& font, UINT dpi) {
+FontHandle CreateFontFor(const TFont& font, UINT dpi, int points) {
   const std::wstring name = Utf16(font.Name());
-  return FontHandle(CreateFontW(-MulDiv(font.Size(), static_cast<int>(dpi), 72), 0, 0, 0,
+  const int size = points > 0 ? points : font.Size();
+  return FontHandle(CreateFontW(-MulDiv(size, static_cast<int>(dpi), 72), 0, 0, 0,
                                 (font.Style() & fsBold) != 0 ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
                                 FALSE, static_cast<DWORD>(font.Charset()), OUT_DEFAULT_PRECIS,
                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,

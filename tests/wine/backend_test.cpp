@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "application.hpp"
+#include "board_pixels.hpp"
 #include "clock.hpp"
 #include "due_timer.hpp"
 #include "format_settings.hpp"
@@ -129,6 +133,7 @@ TEST(HotKeys, KeyTakenByAnotherWindowIsReportedOnceAndRefused) {
 }
 
 struct Child {
+  HWND window;
   std::wstring className;
   RECT bounds;
   std::string caption;
@@ -141,6 +146,7 @@ std::vector<Child> Children(HWND window) {
       window,
       [](HWND child, LPARAM list) -> BOOL {
         Child found{};
+        found.window = child;
         found.className.resize(64);
         found.className.resize(static_cast<std::size_t>(GetClassNameW(
             child, found.className.data(), static_cast<int>(found.className.size()))));
@@ -249,6 +255,131 @@ TEST_F(MainWindow, ResizeRelaysTheBoardAndKeepsTheNumbers) {
   ExpectBoardLaidOut(window, after);
   for (std::size_t i = 0; i < before.size(); ++i) {
     EXPECT_EQ(before[i].caption, after[i].caption);
+  }
+}
+
+// How far a button's caption, drawn centred in one line in its font, keeps from its edges.
+struct CaptionRoom {
+  int across;  // the client width less the text's
+  int down;    // the client height less the digits' height
+};
+
+CaptionRoom RoomAround(const Child& child) {
+  RECT client{};
+  GetClientRect(child.window, &client);
+  HDC dc = GetDC(child.window);
+  const HGDIOBJ previous =
+      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(child.window, WM_GETFONT, 0, 0)));
+  const std::wstring text = platform::Utf16(child.caption);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, previous);
+  ReleaseDC(child.window, dc);
+  return {client.right - extent.cx, client.bottom - (metrics.tmAscent - metrics.tmInternalLeading)};
+}
+
+struct BoardSize {
+  const char* name;
+  int width;  // of the frame; 0 leaves the window as it opened
+  int height;
+  bool shrinks;
+
+  friend void PrintTo(const BoardSize& c, std::ostream* os) { *os << c.name; }
+};
+
+class SizedBoard : public MainWindow, public testing::WithParamInterface<BoardSize> {};
+
+TEST_P(SizedBoard, NumbersShrinkOnlyAsFarAsTheyMustToStayWhole) {
+  const BoardSize& c = GetParam();
+  if (c.width > 0) {
+    SetWindowPos(window, nullptr, 0, 0, c.width, c.height, SWP_NOMOVE | SWP_NOZORDER);
+  }
+  PostMessageW(window, WM_HOTKEY, 5, MAKELPARAM(0, VK_F5));
+  Pump(50ms);
+  int shrunk = 0;
+  for (const Child& child : Children(window)) {
+    const CaptionRoom room = RoomAround(child);
+    EXPECT_GE(child.font.lfHeight, -80) << child.caption;
+    shrunk += child.font.lfHeight > -80 ? 1 : 0;
+    // The edges and a margin of 2 pixels either side.
+    EXPECT_GE(room.across, 10) << child.caption << " at " << child.font.lfHeight;
+    EXPECT_GE(room.down, 10) << child.caption << " at " << child.font.lfHeight;
+  }
+  // Where the board is too small, at least the two-digit numbers shrink; else none does.
+  EXPECT_EQ(shrunk >= 7, c.shrinks) << shrunk << " shrunk";
+  EXPECT_EQ(shrunk > 0, c.shrinks) << shrunk << " shrunk";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, SizedBoard,
+    testing::Values(BoardSize{"designed", 0, 0, false}, BoardSize{"small", 403, 301, true},
+                    BoardSize{"narrow", 380, 783, true}, BoardSize{"low", 1075, 260, true}),
+    [](const testing::TestParamInfo<BoardSize>& info) { return std::string(info.param.name); });
+
+// The pixels of a child window's client area, row by row, as 0xRRGGBB.
+std::vector<std::uint32_t> ClientPixels(HWND child, int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top row first
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC source = GetDC(child);
+  HDC copy = CreateCompatibleDC(source);
+  HBITMAP bitmap = CreateDIBSection(copy, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HGDIOBJ previous = SelectObject(copy, bitmap);
+  BitBlt(copy, 0, 0, width, height, source, 0, 0, SRCCOPY);
+  GdiFlush();
+  const auto* data = static_cast<const std::uint32_t*>(bits);
+  std::vector<std::uint32_t> pixels(data, data + (static_cast<std::size_t>(width) * height));
+  SelectObject(copy, previous);
+  DeleteObject(bitmap);
+  DeleteDC(copy);
+  ReleaseDC(child, source);
+  return pixels;
+}
+
+// The system's button colours, changed by a test and put back after it.
+class SystemColours : public MainWindow {
+ protected:
+  void SetUp() override {
+    for (std::size_t i = 0; i < kElements.size(); ++i) {
+      saved_.at(i) = GetSysColor(kElements.at(i));
+    }
+    MainWindow::SetUp();
+  }
+  void TearDown() override {
+    SetSysColors(static_cast<int>(kElements.size()), kElements.data(), saved_.data());
+    MainWindow::TearDown();
+  }
+
+  static constexpr std::array<int, 3> kElements{COLOR_BTNFACE, COLOR_BTNTEXT, COLOR_WINDOWTEXT};
+
+ private:
+  std::array<COLORREF, 3> saved_{};
+};
+
+// A high-contrast scheme chosen while the board is on the screen: yellow button text on black,
+// white window text.
+TEST_F(SystemColours, HighContrastSchemeChosenWhileShownColoursTheBoard) {
+  ShowWindow(window, SW_SHOWNA);
+  UpdateWindow(window);
+  Pump(100ms);
+  const std::array<COLORREF, 3> scheme{RGB(0, 0, 0), RGB(255, 255, 0), RGB(255, 255, 255)};
+  ASSERT_NE(SetSysColors(static_cast<int>(kElements.size()), kElements.data(), scheme.data()),
+            FALSE);
+  Pump(300ms);
+  for (const Child& child : Children(window)) {
+    RECT client{};
+    GetClientRect(child.window, &client);
+    const auto pixels = ClientPixels(child.window, client.right, client.bottom);
+    const pixeltest::ButtonReading button =
+        pixeltest::ReadButton(pixels, client.right, {0, 0, client.right, client.bottom});
+    EXPECT_EQ(button.face, 0x000000U) << child.caption;
+    EXPECT_EQ(button.ink, 0xffff00U) << child.caption;
   }
 }
 

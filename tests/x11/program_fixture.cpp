@@ -52,7 +52,8 @@ void ProgramOnDisplay::Start(const std::vector<std::string>& wrapper,
         last = std::move(now);
         return settled;
       },
-      timeout));
+      timeout))
+      << "the window's first frame did not settle; stderr: " << program->Stderr();
 }
 
 std::string ProgramOnDisplay::ElapsedIn(const std::string& title) {

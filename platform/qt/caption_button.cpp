@@ -1,0 +1,153 @@
+#include "caption_button.hpp"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QStyle>
+#include <cmath>
+#include <utility>
+
+#include "caption_fit.hpp"
+
+namespace platform {
+namespace {
+
+// Pixels kept between a shrunk number's ink and the button's contents on every side.
+constexpr int kInkMargin = 2;
+
+// The smallest rectangle holding every pixel of the image that is not transparent.
+QRect InkBounds(const QImage& image) {
+  int left = image.width();
+  int right = -1;
+  int top = image.height();
+  int bottom = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (qAlpha(row[x]) != 0) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = y;
+      }
+    }
+  }
+  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// The fractional part of a position in device pixels.
+qreal Fraction(qreal position) { return position - std::floor(position); }
+
+}  // namespace
+
+CaptionButton::CaptionButton() {
+  // The buttons tile the form: what shows of the form round a button's bevel is painted by the
+  // button, so the form draws nothing under it when a new board is dealt.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void CaptionButton::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  if (const QWidget* form = parentWidget(); form != nullptr) {
+    painter.fillRect(rect(), form->palette().brush(form->backgroundRole()));
+  }
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  // The bevel (and focus frame) as the style draws them for a button without a caption.
+  const QString caption = std::exchange(option.text, QString());
+  style()->drawControl(QStyle::CE_PushButton, &option, &painter, this);
+  if (caption.isEmpty()) {
+    return;
+  }
+  option.text = caption;
+  const CaptionPicture picture = Picture(option, painter.deviceTransform());
+  painter.drawPixmap(picture.position, picture.picture);
+}
+
+CaptionPicture CaptionButton::Picture(const QStyleOptionButton& option,
+                                      const QTransform& device) const {
+  // A widget at a fractional device position (at a ratio of 1.5) has its text drawn at that
+  // phase; the picture is drawn at the same one, so that it puts the same pixels on the screen.
+  const bool scaledOnly = device.type() <= QTransform::TxScale && device.m11() == device.m22();
+  const qreal ratio = scaledOnly ? device.m11() : 1.0;
+  const QPointF origin = device.map(QPointF(0, 0));
+  const QPointF phase =
+      scaledOnly ? QPointF(Fraction(origin.x()), Fraction(origin.y())) : QPointF();
+  const QColor text = option.palette.color(QPalette::ButtonText);
+  const QString key =
+      QStringLiteral("%1|%2|%3|%4x%5|%6|%7|%8,%9|%10,%11|%12")
+          .arg(option.text, font().key(), style()->name())
+          .arg(width())
+          .arg(height())
+          .arg(logicalDpiY())
+          .arg(ratio)
+          .arg(phase.x())
+          .arg(phase.y())
+          .arg(text.rgba())
+          .arg(static_cast<int>(option.state &
+                                (QStyle::State_Enabled | QStyle::State_On | QStyle::State_Sunken)))
+          .arg(static_cast<int>(option.features));
+  if (pictures_ != nullptr) {
+    if (const CaptionPicture* kept = pictures_->Find(key); kept != nullptr) {
+      return *kept;
+    }
+  }
+  CaptionPicture made = Draw(option, ratio, phase);
+  if (pictures_ != nullptr) {
+    pictures_->Keep(key, made);
+  }
+  return made;
+}
+
+CaptionPicture CaptionButton::Draw(const QStyleOptionButton& option, qreal ratio,
+                                   QPointF phase) const {
+  // The caption where the style puts it on a push button, in a picture of the whole button.
+  QStyleOptionButton label = option;
+  label.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+  QImage image(static_cast<int>(std::ceil(width() * ratio)) + 1,
+               static_cast<int>(std::ceil(height() * ratio)) + 1,
+               QImage::Format_ARGB32_Premultiplied);
+  // Points turn into as many pixels as on the button's screen.
+  image.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
+  image.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    painter.translate(phase / ratio);
+    painter.setFont(FittedFont(option.text, label.rect));
+    style()->drawControl(QStyle::CE_PushButtonLabel, &label, &painter, this);
+  }
+  const QRect ink = InkBounds(image);
+  if (ink.isEmpty()) {
+    return {};
+  }
+  QPixmap picture = QPixmap::fromImage(image.copy(ink));
+  picture.setDevicePixelRatio(ratio);
+  return {picture, (QPointF(ink.topLeft()) - phase) / ratio};
+}
+
+QFont CaptionButton::FittedFont(const QString& caption, const QRect& room) const {
+  QFont fitted = font();
+  if (fitted.pointSize() <= 0) {
+    return fitted;
+  }
+  const auto measure = [&](int points) {
+    QFont sized = fitted;
+    sized.setPointSize(points);
+    const QFontMetricsF metrics(sized, this);
+    const QRectF ink = metrics.tightBoundingRect(caption);
+    // Centred as the style centres it: the advance across, the line's height down.
+    const qreal left = -metrics.horizontalAdvance(caption) / 2;
+    const qreal baseline = (metrics.ascent() - metrics.descent()) / 2;
+    return InkExtent{static_cast<int>(std::floor(left + ink.left())),
+                     static_cast<int>(std::floor(baseline + ink.top())),
+                     static_cast<int>(std::ceil(left + ink.right())),
+                     static_cast<int>(std::ceil(baseline + ink.bottom()))};
+  };
+  fitted.setPointSize(
+      FitCaptionSize(fitted.pointSize(), room.width(), room.height(), kInkMargin, measure));
+  return fitted;
+}
+
+}  // namespace platform
