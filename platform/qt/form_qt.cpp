@@ -148,11 +148,22 @@ void TForm::ApplyDescription(const FormDescription& description) {
   const auto scale = [&](int designed) { return designed * 96 / description.PixelsPerInch; };
   QWidget& widget = *impl_->widget;
   widget.setObjectName(QString::fromStdString(description.Name));
+  // Only the colours the desktop's palette lacks become the window's own: once it has a palette
+  // of its own, every button gets a copy with a key of its own, and the style then draws and
+  // caches each button's bevel apart instead of once for all of them.
   QPalette palette = widget.palette();
-  palette.setColor(QPalette::Window, ToQColor(description.Color));
-  palette.setColor(QPalette::WindowText, ToQColor(description.FontColor));
-  palette.setColor(QPalette::ButtonText, ToQColor(description.FontColor));
-  widget.setPalette(palette);
+  bool ownColours = false;
+  for (const auto& [role, color] : {std::pair{QPalette::Window, ToQColor(description.Color)},
+                                    std::pair{QPalette::WindowText, ToQColor(description.FontColor)},
+                                    std::pair{QPalette::ButtonText, ToQColor(description.FontColor)}}) {
+    if (palette.color(role) != color) {
+      palette.setColor(role, color);
+      ownColours = true;
+    }
+  }
+  if (ownColours) {
+    widget.setPalette(palette);
+  }
   widget.setAutoFillBackground(true);
   ApplyFontDescription(description, font_);
   SetCaption(description.Caption);
