@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QEvent>
+#include <QObject>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -35,6 +38,36 @@ TEST_F(MainWindow, CreatedWithANumberedBoardAndTheTitle) {
   }
   EXPECT_EQ(Window().font().pointSize(), 8);
   EXPECT_EQ(platform::Workers.Count(), 0U);
+}
+
+// What each watched button showed the first time it was painted.
+class FirstPaints : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      texts.try_emplace(watched, static_cast<QPushButton*>(watched)->text().toStdString());
+    }
+    return false;
+  }
+
+  std::map<const QObject*, std::string> texts;
+};
+
+TEST_F(MainWindow, TheFirstFrameShowsTheDealtBoard) {
+  FirstPaints first;
+  for (QPushButton* button : Buttons()) {
+    button->installEventFilter(&first);
+  }
+  const auto dealt = Captions();
+  Window().show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return first.texts.size() == 16; }))
+      << first.texts.size() << " of 16 buttons painted";
+  std::vector<std::string> painted;
+  for (const QPushButton* button : Buttons()) {
+    painted.push_back(first.texts.at(button));
+  }
+  EXPECT_EQ(painted, dealt);
+  EXPECT_TRUE(IsPermutation(painted));
 }
 
 TEST_F(MainWindow, ResizingRelaysOutAndKeepsTheNumbers) {
