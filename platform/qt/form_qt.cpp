@@ -153,9 +153,10 @@ void TForm::ApplyDescription(const FormDescription& description) {
   // caches each button's bevel apart instead of once for all of them.
   QPalette palette = widget.palette();
   bool ownColours = false;
-  for (const auto& [role, color] : {std::pair{QPalette::Window, ToQColor(description.Color)},
-                                    std::pair{QPalette::WindowText, ToQColor(description.FontColor)},
-                                    std::pair{QPalette::ButtonText, ToQColor(description.FontColor)}}) {
+  for (const auto& [role, color] :
+       {std::pair{QPalette::Window, ToQColor(description.Color)},
+        std::pair{QPalette::WindowText, ToQColor(description.FontColor)},
+        std::pair{QPalette::ButtonText, ToQColor(description.FontColor)}}) {
     if (palette.color(role) != color) {
       palette.setColor(role, color);
       ownColours = true;
