@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QEvent>
 #include <QObject>
+#include <QPalette>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
@@ -68,6 +70,21 @@ TEST_F(MainWindow, TheFirstFrameShowsTheDealtBoard) {
   }
   EXPECT_EQ(painted, dealt);
   EXPECT_TRUE(IsPermutation(painted));
+}
+
+// Where the desktop's palette already has the window's colours, the window keeps that palette:
+// the buttons then share one, and the style draws and caches one bevel for all of them.
+TEST_F(MainWindow, ButtonsShareOnePaletteWhereTheDesktopsHasTheColours) {
+  const QPalette desktop = QApplication::palette();
+  ASSERT_EQ(desktop.color(QPalette::Window), desktop.color(QPalette::Button));
+  ASSERT_EQ(desktop.color(QPalette::ButtonText), desktop.color(QPalette::WindowText));
+  EXPECT_EQ(Window().palette().color(QPalette::Window), desktop.color(QPalette::Button));
+  const auto buttons = Buttons();
+  ASSERT_EQ(buttons.size(), 16U);
+  for (const QPushButton* button : buttons) {
+    EXPECT_EQ(button->palette().cacheKey(), buttons.front()->palette().cacheKey());
+    EXPECT_EQ(button->palette().color(QPalette::ButtonText), desktop.color(QPalette::WindowText));
+  }
 }
 
 TEST_F(MainWindow, ResizingRelaysOutAndKeepsTheNumbers) {
