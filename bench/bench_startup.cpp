@@ -25,7 +25,8 @@ using bench::RootWatch;
 
 struct Launch {
   double shownMs;
-  double cpuMs;  // time on a CPU until shown, which other work on the machine disturbs less
+  double drawnMs;  // the first frame: the last drawing before 30 ms pass with none
+  double cpuMs;    // time on a CPU until shown, which other work on the machine disturbs less
   long residentKiB;
 };
 
@@ -38,8 +39,13 @@ Launch Measure(const bench::BenchDisplay& display, RootWatch& watch, const std::
     throw std::runtime_error(program + " showed no window; stderr: " + process->Stderr());
   }
   const double cpuMs = static_cast<double>(bench::RunNs(process->Pid())) / 1e6;
+  const auto drawn = watch.WaitFirstFrame(started, 30ms);
+  if (!drawn) {
+    throw std::runtime_error(program + " drew nothing in its window");
+  }
   std::this_thread::sleep_for(settle);
-  const Launch launch{std::chrono::duration<double, std::milli>(*shown).count(), cpuMs,
+  const Launch launch{std::chrono::duration<double, std::milli>(*shown).count(),
+                      std::chrono::duration<double, std::milli>(*drawn).count(), cpuMs,
                       process->ResidentKiB()};
   process->Signal(SIGTERM);
   process->Wait();
@@ -69,12 +75,14 @@ void Report(const char* what, const std::vector<double>& ours, const std::vector
 void RunOn(bench::SessionBus bus, int pairs) {
   const auto settle = 500ms;
   bench::BenchDisplay display(bus);
-  RootWatch watch(display.Display());
+  RootWatch watch(display.Display(), true);
   // One pair first, unmeasured: it fills the page cache and the font caches for both.
   Measure(display, watch, SIXTEEN_PROGRAM, settle);
   Measure(display, watch, SIXTEEN_BASELINE, settle);
   std::vector<double> oursMs;
   std::vector<double> floorMs;
+  std::vector<double> oursDrawn;
+  std::vector<double> floorDrawn;
   std::vector<double> oursKiB;
   std::vector<double> floorKiB;
   std::vector<double> oursCpu;
@@ -84,6 +92,8 @@ void RunOn(bench::SessionBus bus, int pairs) {
     const Launch floor = Measure(display, watch, SIXTEEN_BASELINE, settle);
     oursMs.push_back(ours.shownMs);
     floorMs.push_back(floor.shownMs);
+    oursDrawn.push_back(ours.drawnMs);
+    floorDrawn.push_back(floor.drawnMs);
     oursCpu.push_back(ours.cpuMs);
     floorCpu.push_back(floor.cpuMs);
     oursKiB.push_back(static_cast<double>(ours.residentKiB));
@@ -97,9 +107,13 @@ void RunOn(bench::SessionBus bus, int pairs) {
       "  shown = from just before posix_spawn to the MapNotify of a top-level window whose "
       "_NET_WM_NAME is the title (SubstructureNotify on the root, PropertyChange on each new "
       "window; no polling)\n");
+  std::printf(
+      "  first frame = from just before posix_spawn to the last XDamage report of the window's "
+      "first drawing (30 ms with none ends it; the 30 ms are not counted)\n");
   std::printf("  resident = VmRSS %lld ms after it was shown\n",
               static_cast<long long>(settle.count()));
   Report("time to shown (ms)", oursMs, floorMs, 1);
+  Report("time to first frame (ms)", oursDrawn, floorDrawn, 1);
   Report("CPU until shown (ms)", oursCpu, floorCpu, 1);
   Report("resident memory (KiB)", oursKiB, floorKiB, 0);
 }

@@ -7,11 +7,13 @@
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QSocketNotifier>
+#include <QWidget>
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "language.hpp"
 #include "session_bus.hpp"
 #include "window_icon.hpp"
+#include "x11.hpp"
 
 namespace platform {
 namespace {
@@ -119,16 +122,31 @@ void HandleStartUpMessage(QtMsgType type, const QMessageLogContext& /*context*/,
   }
 }
 
-// The icon from the images decoded at build time: the pixmaps share the program's constant data,
-// and no image is decoded nor an image plugin loaded to show it.
+// The icon from the images decoded at build time: no image is decoded nor an image plugin
+// loaded to show it.
 QIcon WindowIcon() {
   QIcon icon;
   for (const WindowIconImage& image : WindowIconImages()) {
-    icon.addPixmap(
-        QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(image.pixels), image.size,
-                                  image.size, QImage::Format_ARGB32_Premultiplied)));
+    icon.addPixmap(QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(image.pixels),
+                                             image.size, image.size, QImage::Format_ARGB32)));
   }
   return icon;
+}
+
+// Gives the window its icon before it is first shown. On X11 the build-time images are written
+// to _NET_WM_ICON as they are: Qt would convert each pixmap, copy them all and, for an icon the
+// window is created with, send them twice.
+void SetWindowIcon(QWidget& window) {
+  xcb_connection_t* connection = QtXcbConnection();
+  const std::span<const std::uint32_t> property = WindowIconProperty();
+  // A request has a 24-byte header; the length is counted in 4-byte units.
+  if (connection == nullptr || property.size() + 6 > xcb_get_maximum_request_length(connection)) {
+    QApplication::setWindowIcon(WindowIcon());
+    return;
+  }
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
+                      InternAtom(connection, "_NET_WM_ICON"), XCB_ATOM_CARDINAL, 32,
+                      static_cast<std::uint32_t>(property.size()), property.data());
 }
 
 }  // namespace
@@ -212,7 +230,6 @@ void TApplication::Initialize() {
     return;
   }
   SkipUnusedSessionBusLaunch();
-  QApplication::setWindowIcon(WindowIcon());
   QGuiApplication::setDesktopFileName(QStringLiteral(SIXTEEN_DESKTOP_FILE_NAME));
 }
 
@@ -227,6 +244,7 @@ void TApplication::Run() {
   const std::string_view description = HotKeysDescription(UserLanguage());
   window.setAccessibleDescription(
       QString::fromUtf8(description.data(), static_cast<qsizetype>(description.size())));
+  SetWindowIcon(window);
   mainForm_->Show();
   exitCode_ = QApplication::exec();
 }

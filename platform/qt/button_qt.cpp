@@ -22,6 +22,10 @@ struct TButton::Impl {
 };
 
 TButton::TButton() : impl_(std::make_unique<Impl>()) {
+  // A new button has no size until it is given one, as on Windows. Qt would otherwise measure
+  // its caption the moment it is shown, loading the font before the window is on the screen,
+  // only for the size to be replaced when the button is placed.
+  impl_->button->setGeometry(0, 0, 0, 0);
   font_.OnChange = [this] {
     if (impl_->shown) {
       impl_->button->setFont(ToQFont(font_));

@@ -2,6 +2,9 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QEvent>
+#include <QObject>
+#include <QPalette>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -10,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -42,6 +46,51 @@ TEST_F(MainWindow, CreatedWithANumberedBoardAndTheTitle) {
   }
   EXPECT_EQ(Window().font().pointSize(), 8);
   EXPECT_EQ(platform::Workers.Count(), 0U);
+}
+
+// What each watched button showed the first time it was painted.
+class FirstPaints : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      texts.try_emplace(watched, static_cast<QPushButton*>(watched)->text().toStdString());
+    }
+    return false;
+  }
+
+  std::map<const QObject*, std::string> texts;
+};
+
+TEST_F(MainWindow, TheFirstFrameShowsTheDealtBoard) {
+  FirstPaints first;
+  for (QPushButton* button : Buttons()) {
+    button->installEventFilter(&first);
+  }
+  const auto dealt = Captions();
+  Window().show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return first.texts.size() == 16; }))
+      << first.texts.size() << " of 16 buttons painted";
+  std::vector<std::string> painted;
+  for (const QPushButton* button : Buttons()) {
+    painted.push_back(first.texts.at(button));
+  }
+  EXPECT_EQ(painted, dealt);
+  EXPECT_TRUE(IsPermutation(painted));
+}
+
+// Where the desktop's palette already has the window's colours, the window keeps that palette:
+// the buttons then share one, and the style draws and caches one bevel for all of them.
+TEST_F(MainWindow, ButtonsShareOnePaletteWhereTheDesktopsHasTheColours) {
+  const QPalette desktop = QApplication::palette();
+  ASSERT_EQ(desktop.color(QPalette::Window), desktop.color(QPalette::Button));
+  ASSERT_EQ(desktop.color(QPalette::ButtonText), desktop.color(QPalette::WindowText));
+  EXPECT_EQ(Window().palette().color(QPalette::Window), desktop.color(QPalette::Button));
+  const auto buttons = Buttons();
+  ASSERT_EQ(buttons.size(), 16U);
+  for (const QPushButton* button : buttons) {
+    EXPECT_EQ(button->palette().cacheKey(), buttons.front()->palette().cacheKey());
+    EXPECT_EQ(button->palette().color(QPalette::ButtonText), desktop.color(QPalette::WindowText));
+  }
 }
 
 TEST_F(MainWindow, ResizingRelaysOutAndKeepsTheNumbers) {
