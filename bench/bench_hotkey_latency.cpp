@@ -119,26 +119,6 @@ class Presses {
   std::uniform_int_distribution<int> pause_{5, 80};
 };
 
-void Line(const char* what, const std::vector<double>& ours, const std::vector<double>& floor,
-          double target, const char* floorName = "floor") {
-  const double p50 = bench::Percentile(ours, 0.5);
-  const double p99 = bench::Percentile(ours, 0.99);
-  const double f50 = bench::Percentile(floor, 0.5);
-  const double f99 = bench::Percentile(floor, 0.99);
-  std::printf("%s (ms):\n  ours:  min %.3f  p50 %.3f  p90 %.3f  p99 %.3f  max %.3f\n", what,
-              bench::Percentile(ours, 0), p50, bench::Percentile(ours, 0.9), p99,
-              bench::Percentile(ours, 1));
-  std::printf("  %s: min %.3f  p50 %.3f  p90 %.3f  p99 %.3f  max %.3f\n", floorName,
-              bench::Percentile(floor, 0), f50, bench::Percentile(floor, 0.9), f99,
-              bench::Percentile(floor, 1));
-  std::printf("  ratio ours / %s: p50 %.2f  p99 %.2f", floorName, p50 / f50, p99 / f99);
-  if (target > 0) {
-    std::printf("  (target <= %.1f for both: %s)", target,
-                p50 / f50 <= target && p99 / f99 <= target ? "met" : "missed");
-  }
-  std::printf("\n");
-}
-
 int Run(int presses, bool load) {
   const std::unique_ptr<bench::Spinners> spinners =
       load ? std::make_unique<bench::Spinners>(2) : nullptr;
@@ -162,17 +142,19 @@ int Run(int presses, bool load) {
       "Qt pictures %d\n",
       presses, kBlock, load ? ", two busy processes at nice 19 running" : "", ours.missed,
       floor.missed, texts.missed, pictures.missed);
-  Line("F5 -> title, XTEST press to PropertyNotify of _NET_WM_NAME", ours.title, floor.title, 2);
+  bench::PrintAgainstFloor("F5 -> title, XTEST press to PropertyNotify of _NET_WM_NAME", ours.title,
+                           floor.title, 2);
   const char* board = "F5 -> board on screen, XTEST press to the last XDamage report";
-  Line(board, ours.board, floor.board, 0);
-  Line(board, ours.board, texts.board, 0, "Qt texts");
-  Line(board, ours.board, pictures.board, 0, "Qt pictures");
+  bench::PrintAgainstFloor(board, ours.board, floor.board, 0);
+  bench::PrintAgainstFloor(board, ours.board, texts.board, 0, "Qt texts");
+  bench::PrintAgainstFloor(board, ours.board, pictures.board, 0, "Qt pictures");
   const double textsRatio =
       bench::Percentile(ours.board, 0.5) / bench::Percentile(texts.board, 0.5);
   std::printf("  target ours p50 <= 0.65x Qt texts' (%.2f): %s; ours p99 <= 8.3 ms: %s\n",
               textsRatio, textsRatio <= 0.65 ? "met" : "missed",
               bench::Percentile(ours.board, 0.99) <= 8.3 ? "met" : "missed");
-  Line("title -> board on screen (the stopwatch already runs)", ours.charged, floor.charged, 0);
+  bench::PrintAgainstFloor("title -> board on screen (the stopwatch already runs)", ours.charged,
+                           floor.charged, 0);
   std::printf("CPU per deal (ms, median of blocks of %d presses, each once the board is drawn):\n",
               kBurst);
   const double cpu = bench::Median(ours.cpuPerDeal);

@@ -93,20 +93,6 @@ class Presses {
   std::uniform_int_distribution<int> pause_{5, 80};
 };
 
-void Line(const char* what, const std::vector<double>& ours, const std::vector<double>& floor) {
-  const double p50 = bench::Percentile(ours, 0.5);
-  const double p99 = bench::Percentile(ours, 0.99);
-  const double f50 = bench::Percentile(floor, 0.5);
-  const double f99 = bench::Percentile(floor, 0.99);
-  std::printf("%s (ms):\n  ours:  min %.3f  p50 %.3f  p90 %.3f  p99 %.3f  max %.3f\n", what,
-              bench::Percentile(ours, 0), p50, bench::Percentile(ours, 0.9), p99,
-              bench::Percentile(ours, 1));
-  std::printf("  floor: min %.3f  p50 %.3f  p90 %.3f  p99 %.3f  max %.3f\n",
-              bench::Percentile(floor, 0), f50, bench::Percentile(floor, 0.9), f99,
-              bench::Percentile(floor, 1));
-  std::printf("  ratio ours / floor: p50 %.2f  p99 %.2f\n", p50 / f50, p99 / f99);
-}
-
 int Run(int presses) {
   const std::string ours = kBuild + "/app/sixteen.exe";
   const std::string plain = kBuild + "/bench/win32_floor/sixteen_win32_floor.exe";
@@ -147,8 +133,8 @@ int Run(int presses) {
       "Win32 window of 16 buttons setting their texts) on one Xvfb, warm wineserver; missed: "
       "ours %d, floor %d\n",
       presses, kBlock, oursFigures.missed, floorFigures.missed);
-  Line("F5 -> board on screen, XTEST press to the last XDamage report", oursFigures.board,
-       floorFigures.board);
+  bench::PrintAgainstFloor("F5 -> board on screen, XTEST press to the last XDamage report",
+                           oursFigures.board, floorFigures.board);
   std::printf(
       "CPU per press in the program's own process (wineserver not counted), median of blocks "
       "(ms):\n  ours %.3f  floor %.3f  ratio %.2f\n",

@@ -36,4 +36,22 @@ std::string Join(const std::vector<double>& samples, int decimals) {
   return line;
 }
 
+void PrintAgainstFloor(const char* what, const std::vector<double>& ours,
+                       const std::vector<double>& floor, double target, const char* floorName) {
+  const double p50 = Percentile(ours, 0.5);
+  const double p99 = Percentile(ours, 0.99);
+  const double f50 = Percentile(floor, 0.5);
+  const double f99 = Percentile(floor, 0.99);
+  std::printf("%s (ms):\n  ours:  min %.3f  p50 %.3f  p90 %.3f  p99 %.3f  max %.3f\n", what,
+              Percentile(ours, 0), p50, Percentile(ours, 0.9), p99, Percentile(ours, 1));
+  std::printf("  %s: min %.3f  p50 %.3f  p90 %.3f  p99 %.3f  max %.3f\n", floorName,
+              Percentile(floor, 0), f50, Percentile(floor, 0.9), f99, Percentile(floor, 1));
+  std::printf("  ratio ours / %s: p50 %.2f  p99 %.2f", floorName, p50 / f50, p99 / f99);
+  if (target > 0) {
+    std::printf("  (target <= %.1f for both: %s)", target,
+                p50 / f50 <= target && p99 / f99 <= target ? "met" : "missed");
+  }
+  std::printf("\n");
+}
+
 }  // namespace bench

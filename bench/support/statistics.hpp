@@ -11,5 +11,10 @@ double Percentile(std::vector<double> samples, double fraction);
 double Median(std::vector<double> samples);
 // The samples as one line of numbers with `decimals` places.
 std::string Join(const std::vector<double>& samples, int decimals);
+// Prints the spread of two sets of latencies in milliseconds and the ratios of their p50 and p99;
+// with a target above 0, whether both ratios keep to it.
+void PrintAgainstFloor(const char* what, const std::vector<double>& ours,
+                       const std::vector<double>& floor, double target = 0,
+                       const char* floorName = "floor");
 
 }  // namespace bench
