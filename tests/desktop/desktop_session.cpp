@@ -26,7 +26,11 @@ std::string MakePrivateDir(const std::string& name) {
 DesktopSession::DesktopSession(std::string desktop)
     : desktop_(std::move(desktop)),
       runtimeDir_(MakePrivateDir("runtime")),
-      home_(MakePrivateDir("home")) {}
+      home_(MakePrivateDir("home")) {
+  if (!ExportEnvironment()) {
+    throw std::runtime_error("the session bus did not take the session's environment");
+  }
+}
 
 DesktopSession::~DesktopSession() {
   while (!parts_.empty()) {
@@ -63,7 +67,22 @@ std::map<std::string, std::string> DesktopSession::Environment() const {
 
 const x11test::SessionBus& DesktopSession::StartSystemBus() {
   systemBus_.emplace();
+  if (!ExportEnvironment()) {
+    throw std::runtime_error("the session bus did not take the system bus's address");
+  }
   return *systemBus_;
+}
+
+bool DesktopSession::ExportEnvironment() const {
+  std::string entries;
+  for (const auto& [name, value] : Environment()) {
+    if (!value.empty()) {
+      entries += (entries.empty() ? "" : ",") + name + "," + value;
+    }
+  }
+  return bus_.Call("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                   "org.freedesktop.DBus.UpdateActivationEnvironment",
+                   {"dict:string:string:" + entries});
 }
 
 void DesktopSession::AddService(const std::string& serviceFile) const {

@@ -42,6 +42,9 @@ class DesktopSession {
   // Lets the session bus start the service of that .service file of the system's, as a desktop's
   // session bus does.
   void AddService(const std::string& serviceFile) const;
+  // Gives the services the bus starts the session's environment, as a desktop's session manager
+  // does; true if the bus took it.
+  bool ExportEnvironment() const;
 
  private:
   std::string desktop_;
