@@ -56,6 +56,8 @@ build() {
   }
   printf 'APT::Install-Recommends "false";\nAcquire::Check-Valid-Until "false";\n' \
     >"$work/etc/apt/apt.conf.d/90sixteen"
+  # No fsync for each file unpacked: a root that fails half-way is made anew anyway.
+  echo force-unsafe-io >"$work/etc/dpkg/dpkg.cfg.d/90sixteen"
   local packages
   packages="$(grep -v '^#' "$list" | tr '\n' ' ')"
   # shellcheck disable=SC2086
