@@ -34,7 +34,8 @@ struct Path {
   std::string name;
   // Presses F5 (F6 with `stop`) and returns the press's stamp.
   std::function<double(bool stop)> press;
-  // The stamp of the first title after `after` that starts the stopwatch; negative if none.
+  // The stamp of the first title after `after` (F5 writes the base title at once, the stopwatch
+  // follows at its next tick); negative if none.
   std::function<double(std::size_t after)> title;
   std::function<std::size_t()> titles;
   std::vector<double> figures;
@@ -88,7 +89,7 @@ int main(int argc, char* argv[]) {
                      return at;
                    },
                    [&](std::size_t after) {
-                     const auto title = onKde.WaitForTitle(kRunning, after, 5s);
+                     const auto title = onKde.WaitForTitle(kTitle, after, 5s);
                      return title ? title->stampMs : -1.0;
                    },
                    [&] { return onKde.Titles().size(); },
@@ -99,7 +100,7 @@ int main(int argc, char* argv[]) {
                      return gnome.LastPressStampMs();
                    },
                    [&](std::size_t after) {
-                     const auto title = onGnome.WaitForTitle(kRunning, after, 5s);
+                     const auto title = onGnome.WaitForTitle(kTitle, after, 5s);
                      return title ? title->stampMs : -1.0;
                    },
                    [&] { return onGnome.Titles().size(); },
@@ -116,9 +117,7 @@ int main(int argc, char* argv[]) {
                        const std::string title = client.Title(*window);
                        if (title != lastX11Title) {
                          lastX11Title = title;
-                         if (title.starts_with(kRunning)) {
-                           return WaylandLogStampNowMs();
-                         }
+                         return WaylandLogStampNowMs();
                        }
                        std::this_thread::sleep_for(100us);
                      }
@@ -129,7 +128,7 @@ int main(int argc, char* argv[]) {
 
   for (int i = 0; i < presses; ++i) {
     for (Path& path : paths) {
-      // Stopped, so that the first running title after the press is the press's.
+      // Stopped, so that the first title after the press is the press's.
       path.press(true);
       std::this_thread::sleep_for(150ms);
       if (&path == &paths.back()) {
