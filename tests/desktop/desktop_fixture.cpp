@@ -8,6 +8,8 @@
 
 using namespace std::chrono_literals;
 
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
 std::unique_ptr<DesktopProgram> ProgramOnDesktop::Start() {
   auto program =
       std::make_unique<DesktopProgram>(SIXTEEN_INSTALLED_PROGRAM, Session().Environment());

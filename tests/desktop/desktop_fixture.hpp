@@ -4,9 +4,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "desktop_program.hpp"
 #include "desktop_session.hpp"
+
+// The first line of a text, for a test that cannot set up its world to say why in one line.
+std::string FirstLine(const std::string& text);
 
 // The installed program on a real desktop of the test's own, its keys pressed where that
 // desktop takes them from a keyboard.

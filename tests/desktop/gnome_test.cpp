@@ -23,7 +23,7 @@ class OnGnome : public ProgramOnDesktop {
     try {
       desktop = std::make_unique<GnomeDesktop>();
     } catch (const std::exception& error) {
-      GTEST_FAIL() << "no GNOME session: " << error.what();
+      GTEST_FAIL() << "no GNOME session: " << FirstLine(error.what());
     }
   }
 

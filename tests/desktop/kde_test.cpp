@@ -22,7 +22,7 @@ class OnKde : public ProgramOnDesktop {
       desktop = std::make_unique<KdeDesktop>();
       keyboard = std::make_unique<FakeKeyboard>(desktop->RuntimeDir(), desktop->Socket());
     } catch (const std::exception& error) {
-      GTEST_FAIL() << "no KDE session: " << error.what();
+      GTEST_FAIL() << "no KDE session: " << FirstLine(error.what());
     }
   }
 
