@@ -30,8 +30,11 @@ namespace platform {
 namespace {
 
 // Qt ends a fatal error with abort() and a core dump; end with one line and status 1 instead.
+// Qt 6.5 and later end a broken Wayland connection with a warning and _exit(-1), status 255;
+// that too ends with its one line and status 1.
 void HandleQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (type == QtFatalMsg) {
+  if (type == QtFatalMsg ||
+      (type == QtWarningMsg && message.startsWith(QLatin1String("The Wayland connection ")))) {
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, qPrintable(message));
     std::_Exit(1);
   }

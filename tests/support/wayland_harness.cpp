@@ -71,9 +71,10 @@ void Weston::ReadLog() {
   std::string chunk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   logRead_ += chunk.size();
   partialLine_ += chunk;
-  // e.g. "[...][proto] client 0x55f0 rq xdg_toplevel@14.set_title("F5...")"
+  // e.g. "[...][proto] client 0x55f0 rq xdg_toplevel@14.set_title("F5...")"; weston 14 writes
+  // "client 0x55f0 (PID 1234) rq ...".
   static const std::regex request(
-      R"(client (0x[0-9a-f]+) rq (xdg_toplevel@\d+\.set_title|xdg_toplevel@\d+\.set_app_id|xdg_surface@\d+\.set_window_geometry|wl_surface@\d+\.attach)\((.*)\)$)");
+      R"(client (0x[0-9a-f]+) (?:\(PID \d+\) )?rq (xdg_toplevel@\d+\.set_title|xdg_toplevel@\d+\.set_app_id|xdg_surface@\d+\.set_window_geometry|wl_surface@\d+\.attach)\((.*)\)$)");
   static const std::regex quoted(R"re(^"(.*)"$)re");
   static const std::regex geometry(R"(^-?\d+, -?\d+, (\d+), (\d+)$)");
   std::size_t start = 0;

@@ -3,8 +3,13 @@
 #include <csignal>
 
 extern "C" {
-#include <libweston-desktop/libweston-desktop.h>
 #include <libweston/libweston.h>
+// libweston 14 has the desktop surfaces in itself; 10 has them in a library of their own.
+#if __has_include(<libweston/desktop.h>)
+#include <libweston/desktop.h>
+#else
+#include <libweston-desktop/libweston-desktop.h>
+#endif
 }
 
 namespace {

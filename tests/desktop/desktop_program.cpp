@@ -1,0 +1,89 @@
+#include "desktop_program.hpp"
+
+#include <signal.h>
+
+#include <ctime>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+// Every line of the log starts with its stamp: "[1234567.890] {Default Queue}  ->
+// xdg_toplevel#14.set_title("F5...")"; older libwayland writes "xdg_toplevel@14" and no queue.
+const std::regex kLogLine(R"(^\[\s*\d+\.\d+\] )");
+const std::regex kSetTitle(
+    R"re(^\[\s*(\d+\.\d+)\].* -> xdg_toplevel[@#]\d+\.set_title\("(.*)"\)$)re");
+
+}  // namespace
+
+DesktopProgram::DesktopProgram(const std::string& executable,
+                               const std::map<std::string, std::string>& session) {
+  auto environment = session;
+  environment["WAYLAND_DEBUG"] = "client";
+  environment["QT_QPA_PLATFORM"] = "wayland";
+  environment["DISPLAY"] = "";
+  process_ = std::make_unique<x11test::Process>(std::vector<std::string>{executable}, environment);
+}
+
+DesktopProgram::~DesktopProgram() { End(); }
+
+std::vector<DesktopProgram::Title> DesktopProgram::Titles() const {
+  std::vector<Title> titles;
+  std::istringstream lines(process_->Stderr());
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch match;
+    if (std::regex_search(line, match, kSetTitle)) {
+      titles.push_back({match[2], std::stod(match[1])});
+    }
+  }
+  return titles;
+}
+
+std::string DesktopProgram::CurrentTitle() const {
+  const auto titles = Titles();
+  return titles.empty() ? std::string() : titles.back().text;
+}
+
+std::optional<DesktopProgram::Title> DesktopProgram::WaitForTitle(
+    const std::string& prefix, std::size_t after, std::chrono::milliseconds timeout) {
+  std::optional<Title> found;
+  x11test::WaitUntil(
+      [&] {
+        const auto titles = Titles();
+        for (std::size_t i = after; i < titles.size(); ++i) {
+          if (titles[i].text.starts_with(prefix)) {
+            found = titles[i];
+            return true;
+          }
+        }
+        return false;
+      },
+      timeout);
+  return found;
+}
+
+std::string DesktopProgram::Said() const {
+  std::string said;
+  std::istringstream lines(process_->Stderr());
+  for (std::string line; std::getline(lines, line);) {
+    if (!std::regex_search(line, kLogLine)) {
+      said += line + "\n";
+    }
+  }
+  return said;
+}
+
+void DesktopProgram::End() {
+  if (process_->Running()) {
+    process_->Signal(SIGTERM);
+    process_->Wait(std::chrono::seconds(10));
+  }
+}
+
+double WaylandLogStampNowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const auto micros = static_cast<std::uint64_t>(now.tv_sec) * 1000000U +
+                      static_cast<std::uint64_t>(now.tv_nsec) / 1000U;
+  return static_cast<double>(micros % (std::uint64_t{1} << 32U)) / 1000.0;
+}

@@ -1,0 +1,130 @@
+#include "desktop_session.hpp"
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string MakePrivateDir(const std::string& name) {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / ("sixteen-" + name + "-XXXXXX")).string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    throw std::runtime_error("mkdtemp failed");
+  }
+  return pattern;
+}
+
+}  // namespace
+
+DesktopSession::DesktopSession(std::string desktop)
+    : desktop_(std::move(desktop)),
+      runtimeDir_(MakePrivateDir("runtime")),
+      home_(MakePrivateDir("home")) {
+  if (!ExportEnvironment()) {
+    throw std::runtime_error("the session bus did not take the session's environment");
+  }
+}
+
+DesktopSession::~DesktopSession() {
+  while (!parts_.empty()) {
+    if (parts_.back()->Running()) {
+      parts_.back()->Signal(SIGTERM);
+      if (!parts_.back()->Wait(10s).has_value()) {
+        parts_.back()->Signal(SIGKILL);
+        parts_.back()->Wait();
+      }
+    }
+    parts_.pop_back();
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(runtimeDir_, ignored);
+  std::filesystem::remove_all(home_, ignored);
+}
+
+std::map<std::string, std::string> DesktopSession::Environment() const {
+  return {{"XDG_RUNTIME_DIR", runtimeDir_},
+          {"HOME", home_},
+          {"XDG_CONFIG_HOME", home_ + "/.config"},
+          {"XDG_DATA_HOME", home_ + "/.local/share"},
+          {"XDG_CACHE_HOME", home_ + "/.cache"},
+          {"XDG_STATE_HOME", home_ + "/.local/state"},
+          {"XDG_CURRENT_DESKTOP", desktop_},
+          {"XDG_SESSION_TYPE", "wayland"},
+          {"WAYLAND_DISPLAY", socket_},
+          {"DISPLAY", ""},
+          {"DBUS_SESSION_BUS_ADDRESS", bus_.Address()},
+          {"GIO_USE_VFS", "local"},
+          {"LC_ALL", "C.UTF-8"},
+          {"DBUS_SYSTEM_BUS_ADDRESS", systemBus_ ? systemBus_->Address() : ""}};
+}
+
+const x11test::SessionBus& DesktopSession::StartSystemBus() {
+  systemBus_.emplace();
+  if (!ExportEnvironment()) {
+    throw std::runtime_error("the session bus did not take the system bus's address");
+  }
+  return *systemBus_;
+}
+
+bool DesktopSession::ExportEnvironment() const {
+  std::string entries;
+  for (const auto& [name, value] : Environment()) {
+    if (!value.empty()) {
+      entries += (entries.empty() ? "" : ",") + name + "," + value;
+    }
+  }
+  return bus_.Call("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                   "org.freedesktop.DBus.UpdateActivationEnvironment",
+                   {"dict:string:string:" + entries});
+}
+
+void DesktopSession::AddService(const std::string& serviceFile) const {
+  std::filesystem::copy_file("/usr/share/dbus-1/services/" + serviceFile,
+                             bus_.Directory() + "/services/" + serviceFile,
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
+x11test::Process& DesktopSession::StartPart(const std::vector<std::string>& argv,
+                                            const std::map<std::string, std::string>& extra) {
+  auto environment = Environment();
+  for (const auto& [name, value] : extra) {
+    environment[name] = value;
+  }
+  parts_.push_back(std::make_unique<x11test::Process>(argv, environment));
+  return *parts_.back();
+}
+
+void DesktopSession::WaitForSocket(x11test::Process& compositor) const {
+  const std::string path = runtimeDir_ + "/" + socket_;
+  const bool listening = x11test::WaitUntil(
+      [&] {
+        struct stat info {};
+        return !compositor.Running() || (stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode));
+      },
+      60s);
+  if (!listening || !compositor.Running()) {
+    throw std::runtime_error("the compositor did not start: " + compositor.Stderr());
+  }
+}
+
+void DesktopSession::StartPortal(const std::string& backendName) {
+  if (!bus_.WaitForName(backendName, 60s)) {
+    throw std::runtime_error("the desktop's portal backend " + backendName +
+                             " did not come on the bus");
+  }
+  auto& store = StartPart({"/usr/libexec/xdg-permission-store", "--replace"});
+  if (!bus_.WaitForName("org.freedesktop.impl.portal.PermissionStore")) {
+    throw std::runtime_error("xdg-permission-store did not start: " + store.Stderr());
+  }
+  auto& frontend = StartPart({"/usr/libexec/xdg-desktop-portal", "--replace"});
+  if (!bus_.WaitForName("org.freedesktop.portal.Desktop")) {
+    throw std::runtime_error("xdg-desktop-portal did not start: " + frontend.Stderr());
+  }
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "session_bus.hpp"
+#include "x11_harness.hpp"
+
+// What a desktop's login session gives its programs, made for one test: a private runtime
+// directory (mode 0700), a home of its own (where the desktop keeps the bindings between starts),
+// a session bus of the test's own, and the real xdg-desktop-portal with its permission store on
+// it. A desktop starts its compositor and its portal backend on top. All ended on destruction.
+class DesktopSession {
+ public:
+  DesktopSession(const DesktopSession&) = delete;
+  DesktopSession& operator=(const DesktopSession&) = delete;
+  virtual ~DesktopSession();
+
+  const std::string& RuntimeDir() const { return runtimeDir_; }
+  const std::string& Socket() const { return socket_; }
+  const x11test::SessionBus& Bus() const { return bus_; }
+  // The environment of a program started in this session.
+  virtual std::map<std::string, std::string> Environment() const;
+
+ protected:
+  // `desktop` is what XDG_CURRENT_DESKTOP says, by which the portal picks its backends.
+  explicit DesktopSession(std::string desktop);
+
+  // Starts a program of the session with its environment and `extra` on top; it ends with the
+  // session.
+  x11test::Process& StartPart(const std::vector<std::string>& argv,
+                              const std::map<std::string, std::string>& extra = {});
+  // Waits for the compositor's socket; throws with the compositor's stderr if it does not come.
+  void WaitForSocket(x11test::Process& compositor) const;
+  // Starts the permission store and the portal frontend, once the backend is on the bus.
+  void StartPortal(const std::string& backendName);
+  // A system bus of the session's own (its address in the environment from now on).
+  const x11test::SessionBus& StartSystemBus();
+  // Lets the session bus start the service of that .service file of the system's, as a desktop's
+  // session bus does.
+  void AddService(const std::string& serviceFile) const;
+  // Gives the services the bus starts the session's environment, as a desktop's session manager
+  // does; true if the bus took it.
+  bool ExportEnvironment() const;
+
+ private:
+  std::string desktop_;
+  std::string runtimeDir_;
+  std::string home_;
+  std::string socket_ = "wayland-sixteen";
+  x11test::SessionBus bus_;
+  std::optional<x11test::SessionBus> systemBus_;
+  // Started in order, ended in reverse.
+  std::vector<std::unique_ptr<x11test::Process>> parts_;
+};

@@ -1,0 +1,68 @@
+#include "gnome_desktop.hpp"
+
+#include <chrono>
+#include <sstream>
+#include <stdexcept>
+
+#include "fake_keyboard.hpp"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string kUser = "org.sixteen.TestUser";
+
+}  // namespace
+
+GnomeDesktop::GnomeDesktop() : DesktopSession("GNOME") {
+  const auto& systemBus = StartSystemBus();
+  // Started by the session bus when asked for, as in a GNOME session: settings, the shortcuts
+  // dialog's provider and the accessibility bus.
+  for (const char* service :
+       {"ca.desrt.dconf.service", "org.gnome.Settings.GlobalShortcutsProvider.service",
+        "org.a11y.Bus.service"}) {
+    AddService(service);
+  }
+  auto& logind =
+      StartPart({"/usr/bin/python3", "-m", "dbusmock", "--system", "--template", "logind"},
+                {{"PYTHONDONTWRITEBYTECODE", "1"}});
+  if (!systemBus.WaitForName("org.freedesktop.login1")) {
+    throw std::runtime_error("python-dbusmock's logind did not start: " + logind.Stderr());
+  }
+  auto& shell = StartPart({"gnome-shell", "--headless", "--wayland", "--no-x11",
+                           "--virtual-monitor", "1600x1000", "--wayland-display", Socket()},
+                          {{"WAYLAND_DISPLAY", ""}});
+  WaitForSocket(shell);
+  if (!Bus().WaitForName("org.gnome.Mutter.RemoteDesktop", 60s) ||
+      !Bus().WaitForName("org.gnome.Shell", 60s)) {
+    throw std::runtime_error("gnome-shell did not come on the bus: " + shell.Stderr());
+  }
+  StartPart({"/usr/libexec/xdg-desktop-portal-gnome"});
+  StartPortal("org.freedesktop.impl.portal.desktop.gnome");
+  user_ = &StartPart({"/usr/bin/python3", SIXTEEN_GNOME_USER}, {{"PYTHONDONTWRITEBYTECODE", "1"}});
+  if (!Bus().WaitForName(kUser)) {
+    throw std::runtime_error("the test's user did not start: " + user_->Stderr());
+  }
+  Tap(kKeyEscape);
+}
+
+bool GnomeDesktop::Tap(std::uint32_t keyCode) const {
+  return Bus().Call(kUser, "/org/sixteen/TestUser", kUser + ".Tap",
+                    {"uint32:" + std::to_string(keyCode)});
+}
+
+bool GnomeDesktop::Press(const std::string& label) const {
+  return Bus().Call(kUser, "/org/sixteen/TestUser", kUser + ".Press", {"string:" + label});
+}
+
+double GnomeDesktop::LastPressStampMs() const {
+  std::istringstream lines(user_->Stderr());
+  double stamp = 0;
+  const std::string prefix = "pressed ";
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with(prefix)) {
+      stamp = std::stod(line.substr(prefix.size()));
+    }
+  }
+  return stamp;
+}

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "desktop_fixture.hpp"
+#include "fake_keyboard.hpp"
+#include "gnome_desktop.hpp"
+#include "program_fixture.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A GNOME session of the test's own; at the first start its dialog asks whether to allow the
+// keys.
+class OnGnome : public ProgramOnDesktop {
+ protected:
+  void SetUp() override {
+    try {
+      desktop = std::make_unique<GnomeDesktop>();
+    } catch (const std::exception& error) {
+      GTEST_FAIL() << "no GNOME session: " << FirstLine(error.what());
+    }
+  }
+
+  const DesktopSession& Session() const override { return *desktop; }
+  void Tap(std::uint32_t keyCode) override { EXPECT_TRUE(desktop->Tap(keyCode)); }
+
+  // Answers the dialog once it shows.
+  bool Answer(const std::string& button) const {
+    return x11test::WaitUntil([&] { return desktop->Press(button); }, 30s);
+  }
+
+  std::unique_ptr<GnomeDesktop> desktop;
+};
+
+TEST_F(OnGnome, AddInTheDialogBindsF5AndF6) {
+  auto program = Start();
+  ASSERT_TRUE(Answer("Add")) << program->Said();
+  ASSERT_TRUE(DealWithF5(*program)) << program->Said();
+  ExpectF6Stops(*program);
+  EXPECT_TRUE(program->Process().Running());
+}
+
+TEST_F(OnGnome, CancelInTheDialogLeavesTheKeysAloneAndTheBoardUp) {
+  auto program = Start();
+  ASSERT_TRUE(Answer("Cancel")) << program->Said();
+  const std::size_t before = program->Titles().size();
+  Tap(kKeyF5);
+  EXPECT_FALSE(program->WaitForTitle(kRunning, before, 3s).has_value());
+  EXPECT_TRUE(program->Process().Running());
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Run by run.sh inside the Debian 13 root, the tree at /sixteen/src. The build stays in the root
+# (outside the tree) between runs, so a warm run builds only what changed.
+#   in_root.sh [LABEL-REGEX]   the labels to run before the desktop tests (default: unit, gui
+#                              and wayland)
+set -euo pipefail
+labels="${1:-^(unit|gui|wayland)$}"
+build=/var/tmp/sixteen-build
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S /sixteen/src -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSIXTEEN_WERROR=ON \
+  -DBUILD_TESTING=ON -DSIXTEEN_LONG_TESTS=OFF -DSIXTEEN_DESKTOP_TESTS=ON >/dev/null
+cmake --build "$build" -j"$jobs"
+cd "$build"
+# Both runs go ahead whatever the other's outcome; the stage fails if either did.
+status=0
+ctest -L "$labels" -j"$jobs" --output-on-failure --timeout 600 --no-tests=error || status=1
+# The package this tree builds, installed as a user would; removed again at the end, so that the
+# next run starts without it.
+rm -rf deb
+cpack -G DEB --config CPackConfig.cmake -B deb >/dev/null
+trap 'dpkg --purge sixteen >/dev/null' EXIT
+dpkg -i deb/*.deb >/dev/null
+ctest -L '^desktop$' --output-on-failure --timeout 600 --no-tests=error || status=1
+exit "$status"

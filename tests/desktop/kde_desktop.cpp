@@ -1,0 +1,22 @@
+#include "kde_desktop.hpp"
+
+#include <chrono>
+#include <stdexcept>
+
+using namespace std::chrono_literals;
+
+KdeDesktop::KdeDesktop() : DesktopSession("KDE") {
+  // No KDE_FULL_SESSION: KWin 6.3 crashes with it outside a Plasma session.
+  auto& kwin = StartPart({"kwin_wayland", "--virtual", "--socket", Socket(), "--width", "1600",
+                          "--height", "1000", "--no-lockscreen"},
+                         {{"WAYLAND_DISPLAY", ""},
+                          {"QT_QPA_PLATFORM", ""},
+                          {"KWIN_WAYLAND_NO_PERMISSION_CHECKS", "1"}});
+  WaitForSocket(kwin);
+  if (!Bus().WaitForName("org.kde.kglobalaccel", 60s)) {
+    throw std::runtime_error("KWin did not offer its global shortcuts (org.kde.kglobalaccel): " +
+                             kwin.Stderr());
+  }
+  StartPart({SIXTEEN_PORTAL_KDE}, {{"QT_QPA_PLATFORM", "wayland"}});
+  StartPortal("org.freedesktop.impl.portal.desktop.kde");
+}
