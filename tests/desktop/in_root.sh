@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
 # Run by run.sh inside the Debian 13 root, the tree at /sixteen/src. The build stays in the root
 # (outside the tree) between runs, so a warm run builds only what changed.
-#   in_root.sh [LABEL-REGEX]   the labels to run before the desktop tests (default: unit, gui
-#                              and wayland)
+#   in_root.sh TREE [LABEL-REGEX]   TREE: the tree's path on the host, which names the build;
+#                                   LABEL-REGEX: the labels to run before the desktop tests
+#                                   (default: unit, gui and wayland)
 set -euo pipefail
-labels="${1:-^(unit|gui|wayland)$}"
+tree="$1"
+labels="${2:-^(unit|gui|wayland)$}"
 build=/var/tmp/sixteen-build
+# make rebuilds what is older than its sources: a build of another tree, whose files may well be
+# older than the objects, is no start for this one.
+if [ "$(cat "$build/tree" 2>/dev/null)" != "$tree" ]; then
+  rm -rf "$build"
+  mkdir -p "$build"
+  echo "$tree" >"$build/tree"
+fi
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S /sixteen/src -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSIXTEEN_WERROR=ON \
   -DBUILD_TESTING=ON -DSIXTEEN_LONG_TESTS=OFF -DSIXTEEN_DESKTOP_TESTS=ON >/dev/null

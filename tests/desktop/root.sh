@@ -77,6 +77,12 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 1
 fi
 
+# One user of the root at a time: making it, and the stage's build and the package it installs,
+# which are the root's own.
+mkdir -p "$cache"
+exec 9>"$cache/root.lock"
+flock 9
+
 case "${1:-}" in
   path)
     [ -d "$root" ] || build

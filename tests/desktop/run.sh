@@ -9,4 +9,5 @@ if [ "${SIXTEEN_SKIP_DESKTOPS:-0}" = 1 ]; then
   exit 0
 fi
 "$here/root.sh" path >/dev/null
-exec "$here/root.sh" enter "$here/../.." /bin/bash /sixteen/src/tests/desktop/in_root.sh "$@"
+tree="$(cd "$here/../.." && pwd)"
+exec "$here/root.sh" enter "$tree" /bin/bash /sixteen/src/tests/desktop/in_root.sh "$tree" "$@"
