@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -201,6 +202,12 @@ TEST_F(MainWindow, AtMostOneJobWhateverThePresses) {
   }
 }
 
+// The key's name as QTest prints it ("Key_Down"); QTest hands over a string of its own to free.
+std::string KeyName(Qt::Key key) {
+  const std::unique_ptr<char[]> name(QTest::toString(key));
+  return name.get();
+}
+
 }  // namespace
 
 // An arrow key pressed on one button, and the button that has the focus afterwards, in board
@@ -211,7 +218,7 @@ struct ArrowCase {
   int to;  // == from: the focus stays at an edge
 
   friend void PrintTo(const ArrowCase& c, std::ostream* os) {
-    *os << "button " << c.from << " key " << QTest::toString(c.key) << " -> " << c.to;
+    *os << "button " << c.from << " key " << KeyName(c.key) << " -> " << c.to;
   }
 };
 
@@ -255,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ArrowCase{12, Qt::Key_Up, 8}, ArrowCase{15, Qt::Key_Right, 15},
                     ArrowCase{15, Qt::Key_Down, 15}, ArrowCase{15, Qt::Key_Left, 14}),
     [](const testing::TestParamInfo<ArrowCase>& info) {
-      return "from" + std::to_string(info.param.from) + QTest::toString(info.param.key);
+      return "from" + std::to_string(info.param.from) + KeyName(info.param.key);
     });
 
 using KeyboardFocus = ArrowKeys;
