@@ -138,7 +138,8 @@ void DesktopSession::StartPortal(const std::string& backendName,
 
 std::map<std::string, std::string> DesktopSession::OnlyHomeApplications() const {
   // No system data directory, so none of the system's applications; the portals' own
-  // descriptions are still found where they are installed.
+  // descriptions and the settings' schemas are still found where they are installed.
   return {{"XDG_DATA_DIRS", runtimeDir_ + "/no-system-data"},
-          {"XDG_DESKTOP_PORTAL_DIR", "/usr/share/xdg-desktop-portal/portals"}};
+          {"XDG_DESKTOP_PORTAL_DIR", "/usr/share/xdg-desktop-portal/portals"},
+          {"GSETTINGS_SCHEMA_DIR", "/usr/share/glib-2.0/schemas"}};
 }
