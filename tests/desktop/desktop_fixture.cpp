@@ -1,6 +1,10 @@
 #include "desktop_fixture.hpp"
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "fake_keyboard.hpp"
@@ -10,9 +14,8 @@ using namespace std::chrono_literals;
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
-std::unique_ptr<DesktopProgram> ProgramOnDesktop::Start() {
-  auto program =
-      std::make_unique<DesktopProgram>(SIXTEEN_INSTALLED_PROGRAM, Session().Environment());
+std::unique_ptr<DesktopProgram> ProgramOnDesktop::Start(const std::string& executable) {
+  auto program = std::make_unique<DesktopProgram>(executable, Session().Environment());
   EXPECT_TRUE(program->WaitForTitle(kTitle).has_value()) << program->Said();
   return program;
 }
@@ -34,4 +37,26 @@ void ProgramOnDesktop::ExpectF6Stops(DesktopProgram& program) {
   std::this_thread::sleep_for(1500ms);
   EXPECT_EQ(program.Titles().size(), stopped) << program.CurrentTitle();
   EXPECT_TRUE(program.CurrentTitle().starts_with(kRunning)) << program.CurrentTitle();
+}
+
+void ProgramOnDesktop::NameTreeBuild() const {
+  std::ifstream entry(SIXTEEN_DESKTOP_ENTRY);
+  if (!entry) {
+    throw std::runtime_error("cannot read " + std::string(SIXTEEN_DESKTOP_ENTRY));
+  }
+  std::ostringstream text;
+  for (std::string line; std::getline(entry, line);) {
+    text << (line.starts_with("Exec=") ? "Exec=" + std::string(SIXTEEN_TREE_PROGRAM) : line)
+         << "\n";
+  }
+  text << "NoDisplay=true\n";
+  const std::filesystem::path applications =
+      std::filesystem::path(Session().Environment().at("XDG_DATA_HOME")) / "applications";
+  std::filesystem::create_directories(applications);
+  std::ofstream(applications / (SIXTEEN_APP_ID ".desktop")) << text.str();
+}
+
+std::string ProgramOnDesktop::WaitForWords(const DesktopProgram& program) {
+  x11test::WaitUntil([&] { return !program.Said().empty(); }, 20s);
+  return program.Said();
 }

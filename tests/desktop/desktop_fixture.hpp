@@ -16,8 +16,13 @@ std::string FirstLine(const std::string& text);
 // desktop takes them from a keyboard.
 class ProgramOnDesktop : public testing::Test {
  protected:
-  // Starts the program and waits for its window's title.
-  std::unique_ptr<DesktopProgram> Start();
+  // Starts the program (the installed one unless told) and waits for its window's title.
+  std::unique_ptr<DesktopProgram> Start(const std::string& executable = SIXTEEN_INSTALLED_PROGRAM);
+  // Gives the tree's build a desktop file of the installed package's id in the session's home,
+  // as `./dev run` does.
+  void NameTreeBuild() const;
+  // Waits for the program to say something, and returns what it said.
+  static std::string WaitForWords(const DesktopProgram& program);
   // Presses F5 until the stopwatch runs, as a user would when the first press comes before
   // the desktop has bound the keys; false if it never does.
   bool DealWithF5(DesktopProgram& program);

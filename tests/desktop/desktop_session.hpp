@@ -35,8 +35,13 @@ class DesktopSession {
                               const std::map<std::string, std::string>& extra = {});
   // Waits for the compositor's socket; throws with the compositor's stderr if it does not come.
   void WaitForSocket(x11test::Process& compositor) const;
-  // Starts the permission store and the portal frontend, once the backend is on the bus.
-  void StartPortal(const std::string& backendName);
+  // Starts the permission store and the portal frontend, once the backend is on the bus, the
+  // frontend's environment changed by `frontend`; a frontend started before is ended first.
+  void StartPortal(const std::string& backendName,
+                   const std::map<std::string, std::string>& frontend = {});
+  // For the frontend: it knows programs only by the desktop files in the session's home, as if
+  // none were installed.
+  std::map<std::string, std::string> OnlyHomeApplications() const;
   // A system bus of the session's own (its address in the environment from now on).
   const x11test::SessionBus& StartSystemBus();
   // Lets the session bus start the service of that .service file of the system's, as a desktop's
@@ -55,4 +60,6 @@ class DesktopSession {
   std::optional<x11test::SessionBus> systemBus_;
   // Started in order, ended in reverse.
   std::vector<std::unique_ptr<x11test::Process>> parts_;
+  x11test::Process* store_ = nullptr;
+  x11test::Process* frontend_ = nullptr;
 };

@@ -44,6 +44,8 @@ TEST_F(OnGnome, AddInTheDialogBindsF5AndF6) {
   ASSERT_TRUE(DealWithF5(*program)) << program->Said();
   ExpectF6Stops(*program);
   EXPECT_TRUE(program->Process().Running());
+  // The user allowed what was asked: nothing to say.
+  EXPECT_EQ(program->Said(), "");
 }
 
 TEST_F(OnGnome, CancelInTheDialogLeavesTheKeysAloneAndTheBoardUp) {
@@ -53,6 +55,12 @@ TEST_F(OnGnome, CancelInTheDialogLeavesTheKeysAloneAndTheBoardUp) {
   Tap(kKeyF5);
   EXPECT_FALSE(program->WaitForTitle(kRunning, before, 3s).has_value());
   EXPECT_TRUE(program->Process().Running());
+  // One line: which keys the desktop did not allow, and what happens about it.
+  const std::string said = WaitForWords(*program);
+  EXPECT_TRUE(said.starts_with(std::string(SIXTEEN_EXECUTABLE) +
+                               ": F5 and F6 were not allowed by the desktop; "))
+      << said;
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
 }
 
 }  // namespace

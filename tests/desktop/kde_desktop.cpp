@@ -5,7 +5,7 @@
 
 using namespace std::chrono_literals;
 
-KdeDesktop::KdeDesktop() : DesktopSession("KDE") {
+KdeDesktop::KdeDesktop(bool portal) : DesktopSession("KDE") {
   // No KDE_FULL_SESSION: KWin 6.3 crashes with it outside a Plasma session.
   auto& kwin = StartPart({"kwin_wayland", "--virtual", "--socket", Socket(), "--width", "1600",
                           "--height", "1000", "--no-lockscreen"},
@@ -17,6 +17,23 @@ KdeDesktop::KdeDesktop() : DesktopSession("KDE") {
     throw std::runtime_error("KWin did not offer its global shortcuts (org.kde.kglobalaccel): " +
                              kwin.Stderr());
   }
-  StartPart({SIXTEEN_PORTAL_KDE}, {{"QT_QPA_PLATFORM", "wayland"}});
-  StartPortal("org.freedesktop.impl.portal.desktop.kde");
+  if (portal) {
+    StartPortal();
+  }
+}
+
+void KdeDesktop::StartPortal(Applications known) {
+  if (!backend_) {
+    StartPart({SIXTEEN_PORTAL_KDE}, {{"QT_QPA_PLATFORM", "wayland"}});
+    backend_ = true;
+  }
+  DesktopSession::StartPortal("org.freedesktop.impl.portal.desktop.kde",
+                              known == Applications::kHomeOnly
+                                  ? OnlyHomeApplications()
+                                  : std::map<std::string, std::string>{});
+}
+
+bool KdeDesktop::HasShortcutsOf(const std::string& component) const {
+  return Bus().Call("org.kde.kglobalaccel", "/kglobalaccel", "org.kde.KGlobalAccel.getComponent",
+                    {"string:" + component});
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "desktop_session.hpp"
 
 // KDE Plasma's Wayland session without its shell: KWin headless on a virtual output (hosting
@@ -7,5 +9,17 @@
 // KWin lets any client send it key presses (KWIN_WAYLAND_NO_PERMISSION_CHECKS=1).
 class KdeDesktop : public DesktopSession {
  public:
-  KdeDesktop();
+  // Which desktop files the portal knows programs by.
+  enum class Applications { kInstalledAndHome, kHomeOnly };
+
+  // With `portal` false, no portal runs (nor can the bus start one) until StartPortal.
+  explicit KdeDesktop(bool portal = true);
+
+  // Starts KDE's portal backend, if not yet, and the frontend anew.
+  void StartPortal(Applications known = Applications::kInstalledAndHome);
+  // Whether kglobalaccel holds shortcuts under that component name.
+  bool HasShortcutsOf(const std::string& component) const;
+
+ private:
+  bool backend_ = false;
 };
