@@ -211,6 +211,8 @@ bool PortalHotKeys::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
+bool PortalHotKeys::Idle() const { return state_ == State::kWaiting || state_ == State::kFellBack; }
+
 void PortalHotKeys::Enter(State next) {
   state_ = next;
   switch (next) {
@@ -501,11 +503,11 @@ void PortalHotKeys::OnSessionClosed(const QDBusMessage& message) {
 
 void PortalHotKeys::OnPortalOwnerChanged(const QString& /*name*/, const QString& oldOwner,
                                          const QString& newOwner) {
-  const bool idle = state_ == State::kWaiting || state_ == State::kFellBack;
-  if (!oldOwner.isEmpty() && !idle) {
+  if (!oldOwner.isEmpty() && !Idle()) {
     Lost("the desktop portal went away");
   }
-  if (!newOwner.isEmpty() && (state_ == State::kWaiting || state_ == State::kFellBack)) {
+  // Asked again after Lost(), which leaves the conversation idle.
+  if (!newOwner.isEmpty() && Idle()) {
     Start();
   }
 }

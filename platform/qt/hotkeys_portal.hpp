@@ -94,6 +94,8 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
   };
 
   void Enter(State next);
+  // Nothing asked of the portal and nothing awaited from it.
+  bool Idle() const;
   void Connect();
   void Start();
   void Register();
