@@ -1,5 +1,6 @@
 #include "desktop_fixture.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,10 @@
 using namespace std::chrono_literals;
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+std::size_t LinesIn(const std::string& said) {
+  return static_cast<std::size_t>(std::count(said.begin(), said.end(), '\n'));
+}
 
 std::unique_ptr<DesktopProgram> ProgramOnDesktop::Start(const std::string& executable) {
   auto program = std::make_unique<DesktopProgram>(executable, Session().Environment());
@@ -37,6 +42,46 @@ void ProgramOnDesktop::ExpectF6Stops(DesktopProgram& program) {
   std::this_thread::sleep_for(1500ms);
   EXPECT_EQ(program.Titles().size(), stopped) << program.CurrentTitle();
   EXPECT_TRUE(program.CurrentTitle().starts_with(kRunning)) << program.CurrentTitle();
+}
+
+void ProgramOnDesktop::ExpectF5DoesNothing(DesktopProgram& program) {
+  const std::size_t before = program.Titles().size();
+  Tap(kKeyF5);
+  EXPECT_FALSE(program.WaitForTitle(kRunning, before, 3s).has_value()) << program.CurrentTitle();
+}
+
+void ProgramOnDesktop::ExpectTheUnknownTreesBuildSaysWhy() {
+  StartPortal(DesktopSession::Applications::kHomeOnly);
+  auto tree = Start(SIXTEEN_TREE_PROGRAM);
+  const std::string said = WaitForWords(*tree);
+  EXPECT_EQ(LinesIn(said), 1U) << said;
+  EXPECT_TRUE(said.starts_with(kSays + "global hot keys are unavailable")) << said;
+  EXPECT_NE(said.find(SIXTEEN_APP_ID), std::string::npos) << said;
+  EXPECT_NE(said.find("install the package"), std::string::npos) << said;
+  ExpectF5DoesNothing(*tree);
+  EXPECT_TRUE(tree->Process().Running());
+}
+
+void ProgramOnDesktop::ExpectTheKeys(DesktopProgram& program, bool firstStart) {
+  if (firstStart) {
+    ASSERT_TRUE(AllowTheKeys()) << program.Said();
+  }
+  ASSERT_TRUE(DealWithF5(program)) << program.Said();
+  ExpectF6Stops(program);
+  EXPECT_TRUE(program.Process().Running());
+  EXPECT_EQ(program.Said(), "");
+}
+
+void ProgramOnDesktop::ExpectTheKeysShared() {
+  bool firstStart = true;
+  for (const std::string executable :
+       {SIXTEEN_INSTALLED_PROGRAM, SIXTEEN_TREE_PROGRAM, SIXTEEN_INSTALLED_PROGRAM}) {
+    SCOPED_TRACE(executable);
+    auto program = Start(executable);
+    ExpectTheKeys(*program, firstStart);
+    program->End();
+    firstStart = false;
+  }
 }
 
 void ProgramOnDesktop::NameTreeBuild() const {

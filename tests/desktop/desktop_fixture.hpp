@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,6 +12,8 @@
 
 // The first line of a text, for a test that cannot set up its world to say why in one line.
 std::string FirstLine(const std::string& text);
+// How many lines the program said.
+std::size_t LinesIn(const std::string& said);
 
 // The installed program on a real desktop of the test's own, its keys pressed where that
 // desktop takes them from a keyboard.
@@ -28,7 +31,29 @@ class ProgramOnDesktop : public testing::Test {
   bool DealWithF5(DesktopProgram& program);
   // F6 freezes the title: were the clock still running, a new title would come every 100 ms.
   void ExpectF6Stops(DesktopProgram& program);
+  // F5 does nothing in the program: no stopwatch starts.
+  void ExpectF5DoesNothing(DesktopProgram& program);
+
+  // The build from the tree and the installed package in one home, as a user who tried the one
+  // before installing the other has them.
+  // The tree's build, which the portal knows no desktop file for, says why it has no keys and
+  // what to do, and runs on without them.
+  void ExpectTheUnknownTreesBuildSaysWhy();
+  // `program` gets F5 and F6 from the desktop and says nothing; at its first start in the home
+  // they are allowed as its user would.
+  void ExpectTheKeys(DesktopProgram& program, bool firstStart = true);
+  // The package, the tree's build after it and the package again: one id, the same keys, asked
+  // for once.
+  void ExpectTheKeysShared();
 
   virtual const DesktopSession& Session() const = 0;
   virtual void Tap(std::uint32_t keyCode) = 0;
+  // Starts the desktop's portal, or its frontend anew.
+  virtual void StartPortal(DesktopSession::Applications known) = 0;
+  // Allows the keys the program asks for where the desktop asks its user; false if it asked and
+  // could not be answered.
+  virtual bool AllowTheKeys() { return true; }
 };
+
+// The first line the program says starts so.
+inline const std::string kSays = std::string(SIXTEEN_EXECUTABLE) + ": ";

@@ -114,8 +114,7 @@ void DesktopSession::WaitForSocket(x11test::Process& compositor) const {
   }
 }
 
-void DesktopSession::StartPortal(const std::string& backendName,
-                                 const std::map<std::string, std::string>& frontend) {
+void DesktopSession::StartPortal(const std::string& backendName, Applications known) {
   if (!bus_.WaitForName(backendName, 60s)) {
     throw std::runtime_error("the desktop's portal backend " + backendName +
                              " did not come on the bus");
@@ -130,16 +129,16 @@ void DesktopSession::StartPortal(const std::string& backendName,
     frontend_->Signal(SIGTERM);
     frontend_->Wait(10s);
   }
+  std::map<std::string, std::string> frontend;
+  if (known == Applications::kHomeOnly) {
+    // No system data directory, so none of the system's applications; the portals' own
+    // descriptions and the settings' schemas are still found where they are installed.
+    frontend = {{"XDG_DATA_DIRS", runtimeDir_ + "/no-system-data"},
+                {"XDG_DESKTOP_PORTAL_DIR", "/usr/share/xdg-desktop-portal/portals"},
+                {"GSETTINGS_SCHEMA_DIR", "/usr/share/glib-2.0/schemas"}};
+  }
   frontend_ = &StartPart({"/usr/libexec/xdg-desktop-portal", "--replace"}, frontend);
   if (!bus_.WaitForName("org.freedesktop.portal.Desktop")) {
     throw std::runtime_error("xdg-desktop-portal did not start: " + frontend_->Stderr());
   }
-}
-
-std::map<std::string, std::string> DesktopSession::OnlyHomeApplications() const {
-  // No system data directory, so none of the system's applications; the portals' own
-  // descriptions and the settings' schemas are still found where they are installed.
-  return {{"XDG_DATA_DIRS", runtimeDir_ + "/no-system-data"},
-          {"XDG_DESKTOP_PORTAL_DIR", "/usr/share/xdg-desktop-portal/portals"},
-          {"GSETTINGS_SCHEMA_DIR", "/usr/share/glib-2.0/schemas"}};
 }

@@ -19,6 +19,9 @@ class DesktopSession {
   DesktopSession& operator=(const DesktopSession&) = delete;
   virtual ~DesktopSession();
 
+  // Which desktop files the portal knows programs by.
+  enum class Applications { kInstalledAndHome, kHomeOnly };
+
   const std::string& RuntimeDir() const { return runtimeDir_; }
   const std::string& Socket() const { return socket_; }
   const x11test::SessionBus& Bus() const { return bus_; }
@@ -35,13 +38,9 @@ class DesktopSession {
                               const std::map<std::string, std::string>& extra = {});
   // Waits for the compositor's socket; throws with the compositor's stderr if it does not come.
   void WaitForSocket(x11test::Process& compositor) const;
-  // Starts the permission store and the portal frontend, once the backend is on the bus, the
-  // frontend's environment changed by `frontend`; a frontend started before is ended first.
-  void StartPortal(const std::string& backendName,
-                   const std::map<std::string, std::string>& frontend = {});
-  // For the frontend: it knows programs only by the desktop files in the session's home, as if
-  // none were installed.
-  std::map<std::string, std::string> OnlyHomeApplications() const;
+  // Starts the permission store and the portal frontend, once the backend is on the bus; a
+  // frontend started before is ended first.
+  void StartPortal(const std::string& backendName, Applications known);
   // A system bus of the session's own (its address in the environment from now on).
   const x11test::SessionBus& StartSystemBus();
   // Lets the session bus start the service of that .service file of the system's, as a desktop's

@@ -38,12 +38,16 @@ GnomeDesktop::GnomeDesktop() : DesktopSession("GNOME") {
     throw std::runtime_error("gnome-shell did not come on the bus: " + shell.Stderr());
   }
   StartPart({"/usr/libexec/xdg-desktop-portal-gnome"});
-  StartPortal("org.freedesktop.impl.portal.desktop.gnome");
+  StartPortal(Applications::kInstalledAndHome);
   user_ = &StartPart({"/usr/bin/python3", SIXTEEN_GNOME_USER}, {{"PYTHONDONTWRITEBYTECODE", "1"}});
   if (!Bus().WaitForName(kUser)) {
     throw std::runtime_error("the test's user did not start: " + user_->Stderr());
   }
   Tap(kKeyEscape);
+}
+
+void GnomeDesktop::StartPortal(Applications known) {
+  DesktopSession::StartPortal("org.freedesktop.impl.portal.desktop.gnome", known);
 }
 
 bool GnomeDesktop::Tap(std::uint32_t keyCode) const {

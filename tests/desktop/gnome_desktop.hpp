@@ -14,6 +14,8 @@ class GnomeDesktop : public DesktopSession {
  public:
   GnomeDesktop();
 
+  // Starts the portal frontend anew, knowing programs by those desktop files.
+  void StartPortal(Applications known);
   // Presses and releases the key with that Linux key code.
   bool Tap(std::uint32_t keyCode) const;
   // Clicks the button so labelled in whatever window shows one; false if none does.

@@ -30,6 +30,9 @@ class OnGnome : public ProgramOnDesktop {
   const DesktopSession& Session() const override { return *desktop; }
   void Tap(std::uint32_t keyCode) override { EXPECT_TRUE(desktop->Tap(keyCode)); }
 
+  void StartPortal(DesktopSession::Applications known) override { desktop->StartPortal(known); }
+  bool AllowTheKeys() override { return Answer("Add"); }
+
   // Answers the dialog once it shows.
   bool Answer(const std::string& button) const {
     return x11test::WaitUntil([&] { return desktop->Press(button); }, 30s);
@@ -38,29 +41,41 @@ class OnGnome : public ProgramOnDesktop {
   std::unique_ptr<GnomeDesktop> desktop;
 };
 
+// The user allowed what was asked: nothing to say.
 TEST_F(OnGnome, AddInTheDialogBindsF5AndF6) {
   auto program = Start();
-  ASSERT_TRUE(Answer("Add")) << program->Said();
-  ASSERT_TRUE(DealWithF5(*program)) << program->Said();
-  ExpectF6Stops(*program);
-  EXPECT_TRUE(program->Process().Running());
-  // The user allowed what was asked: nothing to say.
-  EXPECT_EQ(program->Said(), "");
+  ExpectTheKeys(*program);
 }
 
 TEST_F(OnGnome, CancelInTheDialogLeavesTheKeysAloneAndTheBoardUp) {
   auto program = Start();
   ASSERT_TRUE(Answer("Cancel")) << program->Said();
-  const std::size_t before = program->Titles().size();
-  Tap(kKeyF5);
-  EXPECT_FALSE(program->WaitForTitle(kRunning, before, 3s).has_value());
+  ExpectF5DoesNothing(*program);
   EXPECT_TRUE(program->Process().Running());
   // One line: which keys the desktop did not allow, and what happens about it.
   const std::string said = WaitForWords(*program);
-  EXPECT_TRUE(said.starts_with(std::string(SIXTEEN_EXECUTABLE) +
-                               ": F5 and F6 were not allowed by the desktop; "))
-      << said;
-  EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+  EXPECT_TRUE(said.starts_with(kSays + "F5 and F6 were not allowed by the desktop; ")) << said;
+  EXPECT_EQ(LinesIn(said), 1U) << said;
 }
+
+// The build from the tree before the package is installed: the portal knows no desktop file for
+// its id, and GNOME would not even ask.
+TEST_F(OnGnome, TheTreesBuildUnknownToThePortalSaysWhyAndThePackageGetsTheKeys) {
+  ExpectTheUnknownTreesBuildSaysWhy();
+  StartPortal(DesktopSession::Applications::kInstalledAndHome);
+  auto installed = Start();
+  ExpectTheKeys(*installed);
+}
+
+// The build from the tree with the desktop file `./dev run` gives it: GNOME asks as it would
+// the package.
+TEST_F(OnGnome, TheTreesBuildNamedAsDevRunDoesGetsTheKeys) {
+  NameTreeBuild();
+  StartPortal(DesktopSession::Applications::kHomeOnly);
+  auto tree = Start(SIXTEEN_TREE_PROGRAM);
+  ExpectTheKeys(*tree);
+}
+
+TEST_F(OnGnome, ThePackageAndTheTreesBuildAfterItShareTheKeys) { ExpectTheKeysShared(); }
 
 }  // namespace

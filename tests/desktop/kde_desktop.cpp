@@ -27,10 +27,7 @@ void KdeDesktop::StartPortal(Applications known) {
     StartPart({SIXTEEN_PORTAL_KDE}, {{"QT_QPA_PLATFORM", "wayland"}});
     backend_ = true;
   }
-  DesktopSession::StartPortal("org.freedesktop.impl.portal.desktop.kde",
-                              known == Applications::kHomeOnly
-                                  ? OnlyHomeApplications()
-                                  : std::map<std::string, std::string>{});
+  DesktopSession::StartPortal("org.freedesktop.impl.portal.desktop.kde", known);
 }
 
 bool KdeDesktop::HasShortcutsOf(const std::string& component) const {

@@ -9,9 +9,6 @@
 // KWin lets any client send it key presses (KWIN_WAYLAND_NO_PERMISSION_CHECKS=1).
 class KdeDesktop : public DesktopSession {
  public:
-  // Which desktop files the portal knows programs by.
-  enum class Applications { kInstalledAndHome, kHomeOnly };
-
   // With `portal` false, no portal runs (nor can the bus start one) until StartPortal.
   explicit KdeDesktop(bool portal = true);
 

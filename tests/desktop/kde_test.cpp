@@ -31,12 +31,7 @@ class OnKde : public ProgramOnDesktop {
   void Tap(std::uint32_t keyCode) override { keyboard->Tap(keyCode); }
   virtual bool PortalFromTheStart() const { return true; }
 
-  // F5 does nothing in the program: no stopwatch starts.
-  void ExpectF5DoesNothing(DesktopProgram& program) {
-    const std::size_t before = program.Titles().size();
-    Tap(kKeyF5);
-    EXPECT_FALSE(program.WaitForTitle(kRunning, before, 3s).has_value()) << program.CurrentTitle();
-  }
+  void StartPortal(DesktopSession::Applications known) override { desktop->StartPortal(known); }
 
   std::unique_ptr<KdeDesktop> desktop;
   std::unique_ptr<FakeKeyboard> keyboard;
@@ -82,49 +77,31 @@ class OnKdeBeforeItsPortal : public OnKde {
   bool PortalFromTheStart() const override { return false; }
 };
 
-const std::string kSays = std::string(SIXTEEN_EXECUTABLE) + ": ";
-
-std::size_t LinesIn(const std::string& said) {
-  return static_cast<std::size_t>(std::count(said.begin(), said.end(), '\n'));
-}
-
 // The build from the tree before the package is installed: the portal knows no desktop file for
 // its id.
 TEST_F(OnKdeBeforeItsPortal, TheTreesBuildUnknownToThePortalSaysWhyAndLeavesTheKeysToThePackage) {
-  desktop->StartPortal(KdeDesktop::Applications::kHomeOnly);
-  {
-    auto tree = Start(SIXTEEN_TREE_PROGRAM);
-    const std::string said = WaitForWords(*tree);
-    EXPECT_EQ(LinesIn(said), 1U) << said;
-    EXPECT_TRUE(said.starts_with(kSays + "global hot keys are unavailable")) << said;
-    EXPECT_NE(said.find(SIXTEEN_APP_ID), std::string::npos) << said;
-    EXPECT_NE(said.find("install the package"), std::string::npos) << said;
-    ExpectF5DoesNothing(*tree);
-    EXPECT_TRUE(tree->Process().Running());
-  }
+  ExpectTheUnknownTreesBuildSaysWhy();
   // Nothing bound, neither under the id nor under a name the portal makes up for a program it
   // does not know (KDE's is "token_" and the session's token).
   EXPECT_FALSE(desktop->HasShortcutsOf(SIXTEEN_APP_ID));
   EXPECT_FALSE(desktop->HasShortcutsOf("token_sixteen"));
 
   // The package installed in the same home: the portal knows the id by its desktop file.
-  desktop->StartPortal();
+  StartPortal(DesktopSession::Applications::kInstalledAndHome);
   auto installed = Start();
-  ASSERT_TRUE(DealWithF5(*installed)) << installed->Said();
-  ExpectF6Stops(*installed);
-  EXPECT_EQ(installed->Said(), "");
+  ExpectTheKeys(*installed);
   EXPECT_TRUE(desktop->HasShortcutsOf(SIXTEEN_APP_ID));
 }
 
 // The build from the tree with the desktop file `./dev run` gives it.
 TEST_F(OnKdeBeforeItsPortal, TheTreesBuildNamedAsDevRunDoesGetsTheKeys) {
   NameTreeBuild();
-  desktop->StartPortal(KdeDesktop::Applications::kHomeOnly);
+  StartPortal(DesktopSession::Applications::kHomeOnly);
   auto tree = Start(SIXTEEN_TREE_PROGRAM);
-  ASSERT_TRUE(DealWithF5(*tree)) << tree->Said();
-  ExpectF6Stops(*tree);
-  EXPECT_EQ(tree->Said(), "");
+  ExpectTheKeys(*tree);
 }
+
+TEST_F(OnKde, ThePackageAndTheTreesBuildAfterItShareTheKeys) { ExpectTheKeysShared(); }
 
 // A portal that comes up only after the program started, and that the bus could not start.
 TEST_F(OnKdeBeforeItsPortal, APortalThatComesLateGetsTheKeysWhenItComes) {
