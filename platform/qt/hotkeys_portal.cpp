@@ -63,6 +63,8 @@ const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kSessionToken = QStringLiteral("sixteen");
 
 constexpr std::uint32_t kUserCancelled = 1;
+// KDE's global shortcuts daemon, which keeps the shortcuts its portal binds.
+const QString kKdeShortcuts = QStringLiteral("org.kde.kglobalaccel");
 
 std::string Text(const QString& text) { return text.toStdString(); }
 
@@ -111,6 +113,19 @@ QString PreferredTrigger(std::uint32_t modifiers, std::uint32_t virtualKey) {
     trigger += QStringLiteral("LOGO+");
   }
   return trigger + QString::fromStdString(HotKeyName(0, virtualKey));
+}
+
+// The key as KDE's shortcuts daemon codes it: a Qt key with Qt's modifier bits.
+int KdeKeyCode(std::uint32_t modifiers, std::uint32_t virtualKey) {
+  int code = Qt::Key_F1 + static_cast<int>(virtualKey - VK_F1);
+  for (const auto& [modifier, qt] :
+       {std::pair{MOD_CONTROL, Qt::ControlModifier}, std::pair{MOD_ALT, Qt::AltModifier},
+        std::pair{MOD_SHIFT, Qt::ShiftModifier}, std::pair{MOD_WIN, Qt::MetaModifier}}) {
+    if ((modifiers & modifier) != 0) {
+      code |= static_cast<int>(qt);
+    }
+  }
+  return code;
 }
 
 // What the desktop shows next to the key, in the user's language.
@@ -404,6 +419,12 @@ void PortalHotKeys::OnBound(std::uint32_t response, const QVariantMap& results) 
     given = *changedWhileBinding_;
   }
   changedWhileBinding_.reset();
+  QStringList asked;
+  for (const Key& key : keys_) {
+    if (key.asked) {
+      asked << key.shortcutId;
+    }
+  }
   const Comparison bound = Compare(ReadShortcuts(given), true);
   ReportMovedAndTaken(bound);
   if (!bound.missing.isEmpty()) {
@@ -412,7 +433,41 @@ void PortalHotKeys::OnBound(std::uint32_t response, const QVariantMap& results) 
            (response == kUserCancelled ? " declined" : " not allowed by the desktop") +
            "; Sixteen asks for " + ItThem(bound.missing) + " again when it next starts");
   }
+  for (const QString& key : bound.missing + bound.taken) {
+    asked.removeAll(key);
+  }
+  AskKdeWhoHolds(asked);
   Enter(State::kBound);
+}
+
+void PortalHotKeys::AskKdeWhoHolds(const QStringList& shortcutIds) {
+  // KDE's portal answers with the keys as they were asked for even when another shortcut of the
+  // desktop's has one, and then keeps ours with no key; only its daemon tells. Elsewhere the
+  // daemon is not running, and is not started for this.
+  struct Answers {
+    qsizetype awaited;
+    Comparison held;
+  };
+  auto answers = std::make_shared<Answers>(Answers{shortcutIds.size(), {}});
+  for (const QString& id : shortcutIds) {
+    const Key* key = FindKey(id);
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kKdeShortcuts, QStringLiteral("/kglobalaccel"), QStringLiteral("org.kde.KGlobalAccel"),
+        QStringLiteral("action"));
+    call << KdeKeyCode(key->modifiers, key->virtualKey);
+    call.setAutoStartService(false);
+    CallAsync(call, [this, id, answers](const QDBusMessage& reply) {
+      // The action that has the key: its component first, ours being the application id.
+      const QStringList holder = reply.arguments().value(0).toStringList();
+      if (reply.type() == QDBusMessage::ReplyMessage && !holder.isEmpty() &&
+          holder.first() != QLatin1String(SIXTEEN_DESKTOP_FILE_NAME)) {
+        answers->held.taken << id;
+      }
+      if (--answers->awaited == 0) {
+        ReportMovedAndTaken(answers->held);
+      }
+    });
+  }
 }
 
 PortalHotKeys::Comparison PortalHotKeys::Compare(const QList<PortalShortcut>& shortcuts,

@@ -115,6 +115,8 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
   Comparison Compare(const QList<PortalShortcut>& shortcuts, bool askedOnly);
   // Tells the user of keys the desktop moved or holds for someone else.
   void ReportMovedAndTaken(const Comparison& comparison);
+  // Tells the user of those keys that KDE gave to another of its shortcuts.
+  void AskKdeWhoHolds(const QStringList& shortcutIds);
 
   // Sends a portal call answered through a Request object at the path predicted from our
   // unique name and a fresh handle token.

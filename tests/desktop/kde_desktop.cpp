@@ -34,3 +34,15 @@ bool KdeDesktop::HasShortcutsOf(const std::string& component) const {
   return Bus().Call("org.kde.kglobalaccel", "/kglobalaccel", "org.kde.KGlobalAccel.getComponent",
                     {"string:" + component});
 }
+
+bool KdeDesktop::GiveKeyTo(const std::string& component, int qtKey) const {
+  // The action's id: component, action, and the names settings show for them.
+  const std::string action = "array:string:" + component + ",refresh," + component + ",Refresh";
+  // Present, and the key given rather than one kept from before.
+  constexpr int kSetPresentNoAutoloading = 2 | 4;
+  return Bus().Call("org.kde.kglobalaccel", "/kglobalaccel", "org.kde.KGlobalAccel.doRegister",
+                    {action}) &&
+         Bus().Call("org.kde.kglobalaccel", "/kglobalaccel", "org.kde.KGlobalAccel.setShortcut",
+                    {action, "array:int32:" + std::to_string(qtKey),
+                     "uint32:" + std::to_string(kSetPresentNoAutoloading)});
+}

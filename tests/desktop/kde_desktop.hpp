@@ -16,6 +16,9 @@ class KdeDesktop : public DesktopSession {
   void StartPortal(Applications known = Applications::kInstalledAndHome);
   // Whether kglobalaccel holds shortcuts under that component name.
   bool HasShortcutsOf(const std::string& component) const;
+  // Puts the key (a Qt key code) on a shortcut of that component, as another program of the
+  // desktop's would; true if kglobalaccel took it.
+  bool GiveKeyTo(const std::string& component, int qtKey) const;
 
  private:
   bool backend_ = false;

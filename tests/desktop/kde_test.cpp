@@ -71,6 +71,23 @@ TEST_F(OnKde, ARestartKeepsTheKeysAndAsksNothing) {
   EXPECT_EQ(second->Said(), "");
 }
 
+// Another program of the desktop's has F5 on one of its shortcuts: Sixteen says so, and F6 works.
+TEST_F(OnKde, AKeyAnotherShortcutHoldsIsSaidToBeTaken) {
+  constexpr int kQtKeyF5 = 0x01000034;
+  ASSERT_TRUE(desktop->GiveKeyTo("org.example.other", kQtKeyF5));
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    auto program = Start();
+    const std::string said = WaitForWords(*program);
+    EXPECT_EQ(said, kSays +
+                        "F5 is already taken by another program; it will not reach this "
+                        "window; the desktop's keyboard shortcut settings can give it to "
+                        "Sixteen\n");
+    ExpectF5DoesNothing(*program);
+    program->End();
+  }
+}
+
 // The same session, its portal started by the test when it is time.
 class OnKdeBeforeItsPortal : public OnKde {
  protected:

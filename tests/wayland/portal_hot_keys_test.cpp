@@ -91,6 +91,16 @@ const BindCase kBindCases[] = {
      "Responded BindShortcuts",
      "sixteen: F6 was not allowed by the desktop; Sixteen asks for it again when it next starts\n",
      true},
+    // KDE's portal answers with the keys as asked; its shortcuts daemon knows who has F5.
+    {"KeyHeldByAnotherShortcutOnKde",
+     {"--case", "kde-held-elsewhere"},
+     nullptr,
+     {},
+     kBothKeys,
+     "KGlobalAccel.action 0x1000035",
+     "sixteen: F5 is already taken by another program; it will not reach this window; the "
+     "desktop's keyboard shortcut settings can give it to Sixteen\n",
+     true},
     // KDE lists the keys so from the start after another of its shortcuts took them.
     {"KeysTakenByAnotherShortcut",
      {},

@@ -30,12 +30,15 @@ PROPERTIES = "org.freedesktop.DBus.Properties"
 #                       "Press F5" and so on, then response 2
 #   changed-trigger     binds F5 on CTRL+F5
 #   unbound             leaves F6 out of the bound shortcuts
+#   kde-held-elsewhere  binds as asked, as KDE's portal answers even when another shortcut of
+#                       the desktop's has F5; KDE's shortcuts daemon (org.kde.kglobalaccel) says
+#                       which
 #   other-request-path  answers on request paths of its own choosing, not the predicted ones
 #   no-registry         has no org.freedesktop.host.portal.Registry
 #   registry-refuses    refuses the application id, as for a program with no desktop file
 #   no-shortcuts        has no GlobalShortcuts interface at all
 CASES = {"success", "declined", "error", "gnome-add", "changed-trigger", "unbound",
-         "other-request-path", "no-registry", "registry-refuses", "no-shortcuts"}
+         "kde-held-elsewhere", "other-request-path", "no-registry", "registry-refuses", "no-shortcuts"}
 
 
 class Journal:
@@ -265,6 +268,23 @@ class Backend(with_shortcut_signals("org.freedesktop.impl.portal.GlobalShortcuts
                                                signature="sv")
 
 
+class KdeShortcuts(dbus.service.Object):
+    """The part of KDE's shortcuts daemon that tells who holds a key: F5 another program."""
+
+    QT_KEY_F5 = 0x01000034
+
+    def __init__(self, bus, journal):
+        super().__init__(bus, "/kglobalaccel")
+        self.journal = journal
+
+    @dbus.service.method("org.kde.KGlobalAccel", in_signature="i", out_signature="as")
+    def action(self, key):
+        self.journal.write("KGlobalAccel.action %#x" % key)
+        if key == self.QT_KEY_F5:
+            return ["org.example.other", "refresh", "Other", "Refresh"]
+        return ["invalid.example.sixteen", "F6", "Sixteen", "Stops the stopwatch"]
+
+
 class Control(dbus.service.Object):
     """What the test makes the portal do."""
 
@@ -314,6 +334,9 @@ def main():
         name = "org.freedesktop.portal.Desktop"
     control = Control(bus, portal)
     owned = dbus.service.BusName(name, bus, do_not_queue=True)
+    if arguments.case == "kde-held-elsewhere":
+        kde = KdeShortcuts(bus, journal)
+        kde_name = dbus.service.BusName("org.kde.kglobalaccel", bus, do_not_queue=True)
     journal.write("Ready")
     loop = GLib.MainLoop()
     GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, 15, loop.quit)
