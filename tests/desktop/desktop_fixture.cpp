@@ -72,6 +72,13 @@ void ProgramOnDesktop::ExpectTheKeys(DesktopProgram& program, bool firstStart) {
   EXPECT_EQ(program.Said(), "");
 }
 
+void ProgramOnDesktop::ExpectTheNamedTreesBuildToGetTheKeys() {
+  NameTreeBuild();
+  StartPortal(DesktopSession::Applications::kHomeOnly);
+  auto tree = Start(SIXTEEN_TREE_PROGRAM);
+  ExpectTheKeys(*tree);
+}
+
 void ProgramOnDesktop::ExpectTheKeysShared() {
   bool firstStart = true;
   for (const std::string executable :

@@ -42,6 +42,9 @@ class ProgramOnDesktop : public testing::Test {
   // `program` gets F5 and F6 from the desktop and says nothing; at its first start in the home
   // they are allowed as its user would.
   void ExpectTheKeys(DesktopProgram& program, bool firstStart = true);
+  // The tree's build with the desktop file `./dev run` gives it gets the keys as the package
+  // would.
+  void ExpectTheNamedTreesBuildToGetTheKeys();
   // The package, the tree's build after it and the package again: one id, the same keys, asked
   // for once.
   void ExpectTheKeysShared();

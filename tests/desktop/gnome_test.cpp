@@ -70,10 +70,7 @@ TEST_F(OnGnome, TheTreesBuildUnknownToThePortalSaysWhyAndThePackageGetsTheKeys) 
 // The build from the tree with the desktop file `./dev run` gives it: GNOME asks as it would
 // the package.
 TEST_F(OnGnome, TheTreesBuildNamedAsDevRunDoesGetsTheKeys) {
-  NameTreeBuild();
-  StartPortal(DesktopSession::Applications::kHomeOnly);
-  auto tree = Start(SIXTEEN_TREE_PROGRAM);
-  ExpectTheKeys(*tree);
+  ExpectTheNamedTreesBuildToGetTheKeys();
 }
 
 TEST_F(OnGnome, ThePackageAndTheTreesBuildAfterItShareTheKeys) { ExpectTheKeysShared(); }

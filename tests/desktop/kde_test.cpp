@@ -112,10 +112,7 @@ TEST_F(OnKdeBeforeItsPortal, TheTreesBuildUnknownToThePortalSaysWhyAndLeavesTheK
 
 // The build from the tree with the desktop file `./dev run` gives it.
 TEST_F(OnKdeBeforeItsPortal, TheTreesBuildNamedAsDevRunDoesGetsTheKeys) {
-  NameTreeBuild();
-  StartPortal(DesktopSession::Applications::kHomeOnly);
-  auto tree = Start(SIXTEEN_TREE_PROGRAM);
-  ExpectTheKeys(*tree);
+  ExpectTheNamedTreesBuildToGetTheKeys();
 }
 
 TEST_F(OnKde, ThePackageAndTheTreesBuildAfterItShareTheKeys) { ExpectTheKeysShared(); }
