@@ -31,8 +31,8 @@ class WaylandExport final {
   const QString& Handle() const { return handle_; }
 
   // libwayland's listeners.
-  static void OnGlobal(void* data, wl_registry* registry, std::uint32_t name,
-                       const char* interface, std::uint32_t version);
+  static void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+                       std::uint32_t version);
   static void OnHandle(void* data, zxdg_exported_v2* exported, const char* handle);
 
  private:

@@ -1,13 +1,16 @@
 #include "desktop_fixture.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "fake_keyboard.hpp"
+#include "foreign_windows.hpp"
 #include "program_fixture.hpp"
 
 using namespace std::chrono_literals;
@@ -37,6 +40,31 @@ void ProgramOnDesktop::ExpectF6Stops(DesktopProgram& program) {
   std::this_thread::sleep_for(1500ms);
   EXPECT_EQ(program.Titles().size(), stopped) << program.CurrentTitle();
   EXPECT_TRUE(program.CurrentTitle().starts_with(kRunning)) << program.CurrentTitle();
+}
+
+void ProgramOnDesktop::ExpectBindingNamesTheWindow(DesktopProgram& program) {
+  std::vector<DesktopSession::Binding> bindings;
+  const auto passedOn = [&] {
+    bindings = Session().Bindings();
+    return std::any_of(bindings.begin(), bindings.end(), [](const auto& binding) {
+      return binding.interface == "org.freedesktop.impl.portal.GlobalShortcuts";
+    });
+  };
+  ASSERT_TRUE(x11test::WaitUntil(passedOn, 30s)) << bindings.size() << " BindShortcuts seen";
+  const std::string parent = bindings.front().parentWindow;
+  for (const auto& binding : bindings) {
+    EXPECT_EQ(binding.parentWindow, parent) << binding.interface;
+  }
+  const std::string prefix = "wayland:";
+  ASSERT_TRUE(parent.starts_with(prefix)) << "parent_window \"" << parent << "\"";
+  const std::string handle = parent.substr(prefix.size());
+  RecordProperty("parent_window", parent);
+  ForeignWindows windows(Session().RuntimeDir(), Session().Socket());
+  EXPECT_TRUE(windows.Names(handle)) << handle;
+  EXPECT_FALSE(windows.Names(handle + "-made-up")) << "an import of any handle looks alive";
+  program.End();
+  EXPECT_TRUE(x11test::WaitUntil([&] { return !windows.Names(handle); }, 10s))
+      << "the handle outlived the program";
 }
 
 void ProgramOnDesktop::NameTreeBuild() const {

@@ -28,6 +28,10 @@ class ProgramOnDesktop : public testing::Test {
   bool DealWithF5(DesktopProgram& program);
   // F6 freezes the title: were the clock still running, a new title would come every 100 ms.
   void ExpectF6Stops(DesktopProgram& program);
+  // The program's BindShortcuts names its window as the parent of the desktop's dialog, and the
+  // portal passes that on to its backend: "wayland:" and a handle by which the compositor knows
+  // a live window, one that goes with the program. Ends the program.
+  void ExpectBindingNamesTheWindow(DesktopProgram& program);
 
   virtual const DesktopSession& Session() const = 0;
   virtual void Tap(std::uint32_t keyCode) = 0;
