@@ -1,10 +1,9 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 
-struct wl_display;
-struct wl_registry;
+#include "compositor_client.hpp"
+
 struct zxdg_importer_v2;
 
 // Another program's view of the windows a compositor exports through xdg-foreign: what the
@@ -21,11 +20,7 @@ class ForeignWindows {
   // no word that the handle is dead.
   bool Names(const std::string& handle);
 
-  static void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
-                       std::uint32_t version);
-
  private:
-  wl_display* display_ = nullptr;
-  wl_registry* registry_ = nullptr;
+  CompositorClient client_;
   zxdg_importer_v2* importer_ = nullptr;
 };
