@@ -20,6 +20,7 @@
 #include "language.hpp"
 #include "messages.hpp"
 #include "report.hpp"
+#include "wayland_export.hpp"
 
 namespace platform {
 
@@ -687,17 +688,23 @@ QVariant PortalHotKeys::ShortcutsToBind(bool unboundOnly) const {
   return QVariant::fromValue(shortcuts);
 }
 
-QString PortalHotKeys::ParentWindow() const {
-  const QWidget* window = form_.Native().widget.get();
+QString PortalHotKeys::ParentWindow() {
+  QWidget* window = form_.Native().widget.get();
   if (window == nullptr || !window->testAttribute(Qt::WA_WState_Created)) {
     return {};
   }
-  // HACK: a native Wayland window is named by a handle from the compositor's xdg-foreign
-  // exporter, which Qt does not expose; the dialog then stands on its own.
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    return QStringLiteral("x11:") + QString::number(window->winId(), 16);
+  }
+  // A native Wayland window is named by the handle the compositor exports it under. The desktop
+  // may keep its dialog up as long as the user likes: the handle lives until it is asked again,
+  // or the keys go with the window.
+  if (window->windowHandle() == nullptr) {
     return {};
   }
-  return QStringLiteral("x11:") + QString::number(window->winId(), 16);
+  parentWindow_ = std::make_unique<WaylandExport>(*window->windowHandle());
+  const QString& handle = parentWindow_->Handle();
+  return handle.isEmpty() ? QString() : QStringLiteral("wayland:") + handle;
 }
 
 PortalHotKeys::Key* PortalHotKeys::FindKey(const QString& shortcutId) {

@@ -21,6 +21,7 @@ class QEvent;
 namespace platform {
 
 struct PortalShortcut;
+class WaylandExport;
 
 // Global hot keys as shortcuts of the desktop portal's GlobalShortcuts interface, bound once per
 // desktop under a fixed session token and delivered as WM_HOTKEY when the desktop activates them.
@@ -128,7 +129,7 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
   QVariant ShortcutsToBind(bool unboundOnly) const;
   // The window the desktop's dialog belongs to, as the portal names windows; empty where it
   // cannot be named.
-  QString ParentWindow() const;
+  QString ParentWindow();
   Key* FindKey(const QString& shortcutId);
 
   TForm& form_;
@@ -148,6 +149,8 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
   // keys so and then answer the call with an error.
   std::optional<QVariant> changedWhileBinding_;
   QString session_;
+  // The export that names the window in the last BindShortcuts, on Wayland.
+  std::unique_ptr<WaylandExport> parentWindow_;
   unsigned requestCount_ = 0;
   // Counts the portal's comings and goings; a reply from an earlier one is dropped.
   unsigned generation_ = 0;

@@ -7,8 +7,10 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "fake_keyboard.hpp"
+#include "foreign_windows.hpp"
 #include "program_fixture.hpp"
 
 using namespace std::chrono_literals;
@@ -89,6 +91,31 @@ void ProgramOnDesktop::ExpectTheKeysShared() {
     program->End();
     firstStart = false;
   }
+}
+
+void ProgramOnDesktop::ExpectBindingNamesTheWindow(DesktopProgram& program) {
+  std::vector<DesktopSession::Binding> bindings;
+  const auto passedOn = [&] {
+    bindings = Session().Bindings();
+    return std::any_of(bindings.begin(), bindings.end(), [](const auto& binding) {
+      return binding.interface == "org.freedesktop.impl.portal.GlobalShortcuts";
+    });
+  };
+  ASSERT_TRUE(x11test::WaitUntil(passedOn, 30s)) << bindings.size() << " BindShortcuts seen";
+  const std::string parent = bindings.front().parentWindow;
+  for (const auto& binding : bindings) {
+    EXPECT_EQ(binding.parentWindow, parent) << binding.interface;
+  }
+  const std::string prefix = "wayland:";
+  ASSERT_TRUE(parent.starts_with(prefix)) << "parent_window \"" << parent << "\"";
+  const std::string handle = parent.substr(prefix.size());
+  RecordProperty("parent_window", parent);
+  ForeignWindows windows(Session().RuntimeDir(), Session().Socket());
+  EXPECT_TRUE(windows.Names(handle)) << handle;
+  EXPECT_FALSE(windows.Names(handle + "-made-up")) << "an import of any handle looks alive";
+  program.End();
+  EXPECT_TRUE(x11test::WaitUntil([&] { return !windows.Names(handle); }, 10s))
+      << "the handle outlived the program";
 }
 
 void ProgramOnDesktop::NameTreeBuild() const {

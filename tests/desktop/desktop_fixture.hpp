@@ -49,6 +49,11 @@ class ProgramOnDesktop : public testing::Test {
   // for once.
   void ExpectTheKeysShared();
 
+  // The program's BindShortcuts names its window as the parent of the desktop's dialog, and the
+  // portal passes that on to its backend: "wayland:" and a handle by which the compositor knows
+  // a live window, one that goes with the program. Ends the program.
+  void ExpectBindingNamesTheWindow(DesktopProgram& program);
+
   virtual const DesktopSession& Session() const = 0;
   virtual void Tap(std::uint32_t keyCode) = 0;
   // Starts the desktop's portal, or its frontend anew.

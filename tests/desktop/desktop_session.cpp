@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -30,6 +32,13 @@ DesktopSession::DesktopSession(std::string desktop)
   if (!ExportEnvironment()) {
     throw std::runtime_error("the session bus did not take the session's environment");
   }
+  // The portal's BindShortcuts and its backend's, logged on stderr, where the test reads them.
+  monitor_ =
+      &StartPart({"/bin/sh", "-c", "exec dbus-monitor --session \"$@\" >&2", "sh",
+                  "type='method_call',interface='org.freedesktop.portal.GlobalShortcuts',"
+                  "member='BindShortcuts'",
+                  "type='method_call',interface='org.freedesktop.impl.portal.GlobalShortcuts',"
+                  "member='BindShortcuts'"});
 }
 
 DesktopSession::~DesktopSession() {
@@ -63,6 +72,29 @@ std::map<std::string, std::string> DesktopSession::Environment() const {
           {"GIO_USE_VFS", "local"},
           {"LC_ALL", "C.UTF-8"},
           {"DBUS_SYSTEM_BUS_ADDRESS", systemBus_ ? systemBus_->Address() : ""}};
+}
+
+std::vector<DesktopSession::Binding> DesktopSession::Bindings() const {
+  // dbus-monitor writes a call's header on one line, then its arguments indented by three
+  // spaces: BindShortcuts' first string is the parent window.
+  static const std::regex kCall(R"(^method call .* interface=([^;]+); member=BindShortcuts$)");
+  static const std::regex kString(R"re(^   string "(.*)"$)re");
+  std::vector<Binding> bindings;
+  bool inCall = false;
+  std::istringstream lines(monitor_->Stderr());
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch match;
+    if (std::regex_search(line, match, kCall)) {
+      bindings.push_back({match[1], ""});
+      inCall = true;
+    } else if (!line.starts_with(" ")) {
+      inCall = false;
+    } else if (inCall && std::regex_search(line, match, kString)) {
+      bindings.back().parentWindow = match[1];
+      inCall = false;
+    }
+  }
+  return bindings;
 }
 
 const x11test::SessionBus& DesktopSession::StartSystemBus() {

@@ -13,8 +13,17 @@
 // directory (mode 0700), a home of its own (where the desktop keeps the bindings between starts),
 // a session bus of the test's own, and the real xdg-desktop-portal with its permission store on
 // it. A desktop starts its compositor and its portal backend on top. All ended on destruction.
+// The test watches the bus for the calls that bind shortcuts.
 class DesktopSession {
  public:
+  // One BindShortcuts call seen on the bus: the program's to the portal
+  // (org.freedesktop.portal.GlobalShortcuts) or the portal's to its backend
+  // (org.freedesktop.impl.portal.GlobalShortcuts).
+  struct Binding {
+    std::string interface;
+    std::string parentWindow;
+  };
+
   DesktopSession(const DesktopSession&) = delete;
   DesktopSession& operator=(const DesktopSession&) = delete;
   virtual ~DesktopSession();
@@ -27,6 +36,8 @@ class DesktopSession {
   const x11test::SessionBus& Bus() const { return bus_; }
   // The environment of a program started in this session.
   virtual std::map<std::string, std::string> Environment() const;
+  // Every BindShortcuts call on the session bus so far, in order.
+  std::vector<Binding> Bindings() const;
 
  protected:
   // `desktop` is what XDG_CURRENT_DESKTOP says, by which the portal picks its backends.
@@ -59,6 +70,7 @@ class DesktopSession {
   std::optional<x11test::SessionBus> systemBus_;
   // Started in order, ended in reverse.
   std::vector<std::unique_ptr<x11test::Process>> parts_;
+  x11test::Process* monitor_ = nullptr;
   x11test::Process* store_ = nullptr;
   x11test::Process* frontend_ = nullptr;
 };

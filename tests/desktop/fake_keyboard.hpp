@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-struct wl_display;
-struct wl_registry;
+#include "compositor_client.hpp"
+
 struct org_kde_kwin_fake_input;
 
 // Key presses sent to KWin through its fake input protocol, as a keyboard would send them: they
@@ -22,12 +22,8 @@ class FakeKeyboard {
   // compositor has both.
   void Tap(std::uint32_t keyCode);
 
-  static void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
-                       std::uint32_t version);
-
  private:
-  wl_display* display_ = nullptr;
-  wl_registry* registry_ = nullptr;
+  CompositorClient client_;
   org_kde_kwin_fake_input* input_ = nullptr;
 };
 

@@ -47,6 +47,13 @@ TEST_F(OnGnome, AddInTheDialogBindsF5AndF6) {
   ExpectTheKeys(*program);
 }
 
+// The dialog stands on the program's window, which mutter exported for it.
+TEST_F(OnGnome, TheDialogIsGivenTheWindowByItsExportedHandle) {
+  auto program = Start();
+  ExpectBindingNamesTheWindow(*program);
+  EXPECT_EQ(program->Said(), "");
+}
+
 TEST_F(OnGnome, CancelInTheDialogLeavesTheKeysAloneAndTheBoardUp) {
   auto program = Start();
   ASSERT_TRUE(Answer("Cancel")) << program->Said();

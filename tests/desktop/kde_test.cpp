@@ -88,6 +88,15 @@ TEST_F(OnKde, AKeyAnotherShortcutHoldsIsSaidToBeTaken) {
   }
 }
 
+// KDE asks nothing, but is told which window asks for the keys, by the handle KWin exported it
+// under.
+TEST_F(OnKde, BindingNamesTheWindowByItsExportedHandle) {
+  auto program = Start();
+  ASSERT_TRUE(DealWithF5(*program)) << program->Said();
+  ExpectBindingNamesTheWindow(*program);
+  EXPECT_EQ(program->Said(), "");
+}
+
 // The same session, its portal started by the test when it is time.
 class OnKdeBeforeItsPortal : public OnKde {
  protected:

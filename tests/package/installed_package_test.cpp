@@ -127,10 +127,12 @@ TEST(Control, DescribesThePackage) {
 
 TEST(Control, DependsOnTheLibrariesTheProgramLinks) {
   const std::string depends = ReadFields(kPackageDir / "control/control", ':')["Depends"];
-  for (const char* library :
-       {"libc6", "libstdc++6", "libqt6widgets6", "libqt6dbus6", "libxcb1", "libxcb-keysyms1"}) {
+  for (const char* library : {"libc6", "libstdc++6", "libqt6widgets6", "libqt6dbus6", "libxcb1",
+                              "libxcb-keysyms1", "libwayland-client0"}) {
     EXPECT_NE(depends.find(library), std::string::npos) << library << " missing in: " << depends;
   }
+  // No symbol of Qt's private ABI, which would tie the package to the one Qt it was built with.
+  EXPECT_EQ(depends.find("qt6-base-abi"), std::string::npos) << depends;
 }
 
 TEST(Control, RecommendsTheWaylandPlatformPlugin) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "weston_fixture.hpp"
 
@@ -36,6 +37,13 @@ TEST_F(WaylandProgram, DealsOnThePortalsF5AndFreezesOnItsF6) {
   portal.Start({"--case", "success"});
   Start();
   ASSERT_TRUE(portal.Logged("Responded BindShortcuts")) << program->Stderr();
+  // weston has no xdg-foreign exporter to name the window by: the portal is given no parent.
+  const std::vector<std::string> log = portal.Log();
+  const auto bind = std::find_if(log.begin(), log.end(), [](const std::string& line) {
+    return line.starts_with("BindShortcuts ");
+  });
+  ASSERT_NE(bind, log.end());
+  EXPECT_TRUE(bind->ends_with(" parent_window=")) << *bind;
   ASSERT_TRUE(portal.Send("Activated", "ours", "F5"));
   ASSERT_TRUE(
       x11test::WaitUntil([&] { return ProgramOnDisplay::ElapsedIn(Title()) == "00:00:01"; }, 5s))
