@@ -2,9 +2,12 @@
 
 #include <QGuiApplication>
 #include <cstdlib>
+#include <string>
 
 #include "form.hpp"
 #include "form_impl.hpp"
+#include "hotkey.hpp"
+#include "hotkey_press.hpp"
 #include "hotkeys.hpp"
 #include "report.hpp"
 #include "x11.hpp"
@@ -15,10 +18,15 @@ namespace {
 // The platform has no way of taking global hot keys; every registration fails.
 class NoHotKeys final : public HotKeyBackend {
  public:
-  bool Register(int /*id*/, std::uint32_t /*modifiers*/, std::uint32_t /*virtualKey*/,
-                const HotKeyPurpose& /*purpose*/) override {
+  explicit NoHotKeys(TForm& form) : form_(form) {}
+
+  bool Register(const HotKey& key, const HotKeyPurpose& /*purpose*/) override {
+    HotKeysOf(form_).SetHold(key.Id, HotKeyHold::kUnavailable);
     return false;
   }
+
+ private:
+  TForm& form_;
 };
 
 bool InWaylandSession() {
@@ -39,7 +47,7 @@ std::unique_ptr<HotKeyBackend> GrabsOrNone(TForm& form, const std::string& noPor
   }
   Report("global hot keys are unavailable on the " + QGuiApplication::platformName().toStdString() +
          " platform" + (noPortal.empty() ? "" : ": " + noPortal));
-  return std::make_unique<NoHotKeys>();
+  return std::make_unique<NoHotKeys>(form);
 }
 
 // How the form's hot keys are taken, in this order: the desktop portal's global shortcuts in a
@@ -57,11 +65,18 @@ std::unique_ptr<HotKeyBackend> ChooseHotKeys(TForm& form) {
 
 bool RegisterHotKey(TForm& form, int id, std::uint32_t modifiers, std::uint32_t virtualKey,
                     const HotKeyPurpose& purpose) {
+  const HotKey key{id, modifiers, virtualKey};
+  HotKeysOf(form).Add(key);
+  if (!IsFunctionKey(virtualKey)) {
+    HotKeysOf(form).SetHold(id, HotKeyHold::kUnavailable);
+    Report("cannot register a hot key for virtual key " + std::to_string(virtualKey));
+    return false;
+  }
   TForm::Impl& impl = form.Native();
   if (impl.hotKeys == nullptr) {
     impl.hotKeys = ChooseHotKeys(form);
   }
-  return impl.hotKeys->Register(id, modifiers, virtualKey, purpose);
+  return impl.hotKeys->Register(key, purpose);
 }
 
 }  // namespace platform

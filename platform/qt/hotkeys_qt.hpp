@@ -7,11 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "hotkey.hpp"
 #include "hotkeys.hpp"
 
 namespace platform {
 
-// One way of taking a form's global hot keys.
+// One way of taking a form's global hot keys. Each keeps the form's record of how its keys
+// stand (HotKeysOf) up to date, and hands every press to PressHotKey.
 class HotKeyBackend {
  public:
   HotKeyBackend() = default;
@@ -19,9 +21,8 @@ class HotKeyBackend {
   HotKeyBackend& operator=(const HotKeyBackend&) = delete;
   virtual ~HotKeyBackend() = default;
 
-  // Takes the key for the form, as RegisterHotKey promises.
-  virtual bool Register(int id, std::uint32_t modifiers, std::uint32_t virtualKey,
-                        const HotKeyPurpose& purpose) = 0;
+  // Takes the key, a function key the form's record has, as RegisterHotKey promises.
+  virtual bool Register(const HotKey& key, const HotKeyPurpose& purpose) = 0;
 };
 
 // Hot keys as passive key grabs on the X server behind the connection.
