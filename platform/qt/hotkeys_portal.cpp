@@ -586,10 +586,11 @@ void PortalHotKeys::Unavailable(const QString& why) {
 
 void PortalHotKeys::FallBack(const QString& why) {
   if (fallbackKeys_ == nullptr) {
-    fallbackKeys_ = fallback_(Text(why));
+    std::vector<HotKey> keys;
     for (const Key& key : keys_) {
-      fallbackKeys_->Register(key.key, {});
+      keys.push_back(key.key);
     }
+    fallbackKeys_ = fallback_(Text(why), keys);
   }
   Enter(State::kFellBack);
 }

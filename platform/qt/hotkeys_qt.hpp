@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "hotkey.hpp"
 #include "hotkeys.hpp"
@@ -28,9 +29,10 @@ class HotKeyBackend {
 // Hot keys as passive key grabs on the X server behind the connection.
 std::unique_ptr<HotKeyBackend> MakeX11HotKeys(TForm& form, xcb_connection_t* connection);
 
-// What the hot keys fall back to when the desktop portal cannot give them; `why` says what the
-// portal lacked.
-using HotKeyFallback = std::function<std::unique_ptr<HotKeyBackend>(const std::string& why)>;
+// What the hot keys fall back to when the desktop portal cannot give them, with `keys` taken;
+// `why` says what the portal lacked.
+using HotKeyFallback = std::function<std::unique_ptr<HotKeyBackend>(
+    const std::string& why, const std::vector<HotKey>& keys)>;
 
 // Hot keys as the desktop portal's global shortcuts. Registration is answered later, on the
 // event loop, once the form's window is on the screen; while the portal offers no global
