@@ -36,4 +36,51 @@ std::string TakenHotKeysText(const std::vector<std::string>& keys) {
          " are already taken by other programs; they will not reach this window";
 }
 
+std::string HotKeyDescription(const std::string& key, const HotKeyPurpose& purpose,
+                              Language language) {
+  const bool chinese = language == Language::Chinese;
+  const std::string_view text = chinese ? purpose.Chinese : purpose.English;
+  if (!text.empty()) {
+    return std::string(text);
+  }
+  return chinese ? "十六宫格的 " + key + " 热键" : "Sixteen's " + key + " hot key";
+}
+
+namespace {
+
+std::string ItThem(const std::vector<std::string>& keys) {
+  return keys.size() == 1 ? "it" : "them";
+}
+
+std::string WasWere(const std::vector<std::string>& keys) {
+  return keys.size() == 1 ? " was" : " were";
+}
+
+}  // namespace
+
+std::string MovedHotKeyText(const std::string& key, const std::string& trigger) {
+  return key + " is on " + trigger +
+         " on this desktop; the desktop's keyboard shortcut settings can change it";
+}
+
+std::string TakenShortcutsText(const std::vector<std::string>& keys) {
+  return TakenHotKeysText(keys) + "; the desktop's keyboard shortcut settings can give " +
+         ItThem(keys) + " to Sixteen";
+}
+
+std::string DeclinedHotKeysText(const std::vector<std::string>& keys) {
+  return HotKeyNames(keys) + WasWere(keys) + " declined; Sixteen asks for " + ItThem(keys) +
+         " again when it next starts";
+}
+
+std::string RefusedHotKeysText(const std::vector<std::string>& keys) {
+  return HotKeyNames(keys) + WasWere(keys) + " not allowed by the desktop; Sixteen asks for " +
+         ItThem(keys) + " again when it next starts";
+}
+
+std::string WithdrawnHotKeysText(const std::vector<std::string>& keys) {
+  return "the desktop took " + HotKeyNames(keys) +
+         " from Sixteen; its keyboard shortcut settings can give " + ItThem(keys) + " back";
+}
+
 }  // namespace platform

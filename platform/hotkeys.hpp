@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "language.hpp"
+
 namespace platform {
 
 class TForm;
@@ -44,5 +46,21 @@ std::string HotKeyNames(const std::vector<std::string>& keys);
 
 // What the user is told of keys, named by HotKeyName, that other programs hold.
 std::string TakenHotKeysText(const std::vector<std::string>& keys);
+
+// What the desktop shows next to the key in `language`: the purpose, or else the key's name.
+std::string HotKeyDescription(const std::string& key, const HotKeyPurpose& purpose,
+                              Language language);
+
+// What the user is told of the keys the desktop was asked for and did not give.
+// Of keys the desktop put on another trigger, described by the desktop.
+std::string MovedHotKeyText(const std::string& key, const std::string& trigger);
+// Of keys another shortcut of the desktop's has.
+std::string TakenShortcutsText(const std::vector<std::string>& keys);
+// Of keys the user declined in the desktop's dialog.
+std::string DeclinedHotKeysText(const std::vector<std::string>& keys);
+// Of keys the desktop did not allow, with no word of why.
+std::string RefusedHotKeysText(const std::vector<std::string>& keys);
+// Of keys the desktop took back after giving them.
+std::string WithdrawnHotKeysText(const std::vector<std::string>& keys);
 
 }  // namespace platform

@@ -122,3 +122,85 @@ TEST(HotKeyRegistry, TellsOfTakenKeysOnceAndNamesThemInTheirOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+using Keys = std::vector<std::string>;
+
+struct SentenceCase {
+  const char* name;
+  std::string (*text)(const Keys& keys);
+  Keys keys;
+  std::string sentence;
+};
+
+void PrintTo(const SentenceCase& c, std::ostream* os) { *os << c.name; }
+
+class PortalSentence : public testing::TestWithParam<SentenceCase> {};
+
+TEST_P(PortalSentence, NamesTheKeysAndWhereTheyCanBeChanged) {
+  EXPECT_EQ(GetParam().text(GetParam().keys), GetParam().sentence);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PortalSentence,
+    testing::Values(
+        SentenceCase{"TakenOne",
+                     platform::TakenShortcutsText,
+                     {"F5"},
+                     "F5 is already taken by another program; it will not reach this window; the "
+                     "desktop's keyboard shortcut settings can give it to Sixteen"},
+        SentenceCase{"TakenTwo",
+                     platform::TakenShortcutsText,
+                     {"F5", "F6"},
+                     "F5 and F6 are already taken by other programs; they will not reach this "
+                     "window; the desktop's keyboard shortcut settings can give them to Sixteen"},
+        SentenceCase{"DeclinedOne",
+                     platform::DeclinedHotKeysText,
+                     {"F6"},
+                     "F6 was declined; Sixteen asks for it again when it next starts"},
+        SentenceCase{"RefusedTwo",
+                     platform::RefusedHotKeysText,
+                     {"F5", "F6"},
+                     "F5 and F6 were not allowed by the desktop; Sixteen asks for them again "
+                     "when it next starts"},
+        SentenceCase{"WithdrawnOne",
+                     platform::WithdrawnHotKeysText,
+                     {"F5"},
+                     "the desktop took F5 from Sixteen; its keyboard shortcut settings can give "
+                     "it back"},
+        SentenceCase{"WithdrawnTwo",
+                     platform::WithdrawnHotKeysText,
+                     {"F5", "F6"},
+                     "the desktop took F5 and F6 from Sixteen; its keyboard shortcut settings "
+                     "can give them back"}),
+    [](const testing::TestParamInfo<SentenceCase>& info) { return info.param.name; });
+
+TEST(PortalSentence, NamesTheTriggerTheDesktopMovedAKeyTo) {
+  EXPECT_EQ(platform::MovedHotKeyText("F5", "Press Ctrl+F5"),
+            "F5 is on Press Ctrl+F5 on this desktop; the desktop's keyboard shortcut settings "
+            "can change it");
+}
+
+struct DescriptionCase {
+  platform::HotKeyPurpose purpose;
+  platform::Language language;
+  std::string description;
+};
+
+class HotKeyDescription : public testing::TestWithParam<DescriptionCase> {};
+
+TEST_P(HotKeyDescription, SaysWhatTheKeyDoesOrElseWhoseKeyItIs) {
+  EXPECT_EQ(platform::HotKeyDescription("F5", GetParam().purpose, GetParam().language),
+            GetParam().description);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HotKeyDescription,
+    testing::Values(DescriptionCase{{"Deals", "排列"}, platform::Language::English, "Deals"},
+                    DescriptionCase{{"Deals", "排列"}, platform::Language::Chinese, "排列"},
+                    DescriptionCase{{}, platform::Language::English, "Sixteen's F5 hot key"},
+                    DescriptionCase{
+                        {"Deals", ""}, platform::Language::Chinese, "十六宫格的 F5 热键"}));
+
+}  // namespace
