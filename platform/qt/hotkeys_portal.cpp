@@ -1,54 +1,24 @@
 #include "hotkeys_portal.hpp"
 
-#include <QDBusArgument>
 #include <QDBusError>
-#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QRegularExpression>
-#include <QStringList>
 #include <QWidget>
 #include <algorithm>
 #include <utility>
 
 #include "form.hpp"
 #include "form_impl.hpp"
-#include "hotkey.hpp"
 #include "hotkey_press.hpp"
 #include "hotkeys.hpp"
+#include "kde_shortcuts.hpp"
 #include "language.hpp"
-#include "messages.hpp"
+#include "portal_dbus.hpp"
 #include "report.hpp"
 #include "wayland_export.hpp"
-
-namespace platform {
-
-// One shortcut as the portal's a(sa{sv}) lists carry it.
-struct PortalShortcut {
-  QString id;
-  QVariantMap properties;
-};
-
-QDBusArgument& operator<<(QDBusArgument& argument, const PortalShortcut& shortcut) {
-  argument.beginStructure();
-  argument << shortcut.id << shortcut.properties;
-  argument.endStructure();
-  return argument;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& argument, PortalShortcut& shortcut) {
-  argument.beginStructure();
-  argument >> shortcut.id >> shortcut.properties;
-  argument.endStructure();
-  return argument;
-}
-
-}  // namespace platform
-
-Q_DECLARE_METATYPE(platform::PortalShortcut)
 
 namespace platform {
 namespace {
@@ -66,108 +36,16 @@ const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kSessionToken = QStringLiteral("sixteen");
 
 constexpr std::uint32_t kUserCancelled = 1;
-// KDE's global shortcuts daemon, which keeps the shortcuts its portal binds.
-const QString kKdeShortcuts = QStringLiteral("org.kde.kglobalaccel");
 
 std::string Text(const QString& text) { return text.toStdString(); }
 
-std::string Names(const QStringList& keys) {
-  std::vector<std::string> names;
-  for (const QString& key : keys) {
-    names.push_back(Text(key));
+std::vector<std::string> Texts(const QStringList& texts) {
+  std::vector<std::string> result;
+  result.reserve(static_cast<std::size_t>(texts.size()));
+  for (const QString& text : texts) {
+    result.push_back(Text(text));
   }
-  return HotKeyNames(names);
-}
-
-std::string Were(const QStringList& keys) { return keys.size() == 1 ? " was" : " were"; }
-
-std::string ItThem(const QStringList& keys) { return keys.size() == 1 ? "it" : "them"; }
-
-QList<PortalShortcut> ReadShortcuts(const QVariant& value) {
-  if (!value.isValid()) {
-    return {};
-  }
-  return qdbus_cast<QList<PortalShortcut>>(value);
-}
-
-QVariantMap ReadMap(const QVariant& value) { return qdbus_cast<QVariantMap>(value); }
-
-// The session handle as a path, whether the portal sends a string or an object path.
-QString ReadPath(const QVariant& value) {
-  if (value.userType() == qMetaTypeId<QDBusObjectPath>()) {
-    return value.value<QDBusObjectPath>().path();
-  }
-  return value.toString();
-}
-
-// The key as the portal's triggers write it: "F5", "CTRL+SHIFT+F5".
-QString PreferredTrigger(const HotKey& key) {
-  QString trigger;
-  for (const ModifierKey& modifier : kModifierKeys) {
-    if ((key.Modifiers & modifier.Flag) != 0) {
-      trigger +=
-          QLatin1String(modifier.Trigger.data(), static_cast<qsizetype>(modifier.Trigger.size())) +
-          QLatin1Char('+');
-    }
-  }
-  return trigger + QString::fromStdString(HotKeyName(0, key.VirtualKey));
-}
-
-static_assert(kModifierKeys[0].QtModifier == Qt::ControlModifier &&
-              kModifierKeys[1].QtModifier == Qt::AltModifier &&
-              kModifierKeys[2].QtModifier == Qt::ShiftModifier &&
-              kModifierKeys[3].QtModifier == Qt::MetaModifier);
-
-// The key as KDE's shortcuts daemon codes it: a Qt key with Qt's modifier bits.
-int KdeKeyCode(const HotKey& key) {
-  auto code = static_cast<std::uint32_t>(Qt::Key_F1) + (key.VirtualKey - VK_F1);
-  for (const ModifierKey& modifier : kModifierKeys) {
-    if ((key.Modifiers & modifier.Flag) != 0) {
-      code |= modifier.QtModifier;
-    }
-  }
-  return static_cast<int>(code);
-}
-
-// What the desktop shows next to the key, in the user's language.
-QString Description(const QString& keyName, const HotKeyPurpose& purpose) {
-  const bool chinese = UserLanguage() == Language::Chinese;
-  const std::string_view text = chinese ? purpose.Chinese : purpose.English;
-  if (!text.empty()) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  }
-  return chinese ? QStringLiteral("十六宫格的 %1 热键").arg(keyName)
-                 : QStringLiteral("Sixteen's %1 hot key").arg(keyName);
-}
-
-// The words of a trigger, upper case, with the modifiers under one name each.
-QStringList TriggerWords(const QString& trigger) {
-  static const QRegularExpression kSeparators(QStringLiteral("[\\s+]+"));
-  QStringList words = trigger.toUpper().split(kSeparators, Qt::SkipEmptyParts);
-  for (QString& word : words) {
-    if (word == QLatin1String("CONTROL")) {
-      word = QStringLiteral("CTRL");
-    } else if (word == QLatin1String("SUPER") || word == QLatin1String("META")) {
-      word = QStringLiteral("LOGO");
-    }
-  }
-  return words;
-}
-
-bool IsModifier(const QString& word) {
-  return word == QLatin1String("CTRL") || word == QLatin1String("ALT") ||
-         word == QLatin1String("SHIFT") || word == QLatin1String("LOGO");
-}
-
-// Whether the desktop's description of a trigger names the preferred one. Desktops describe
-// rather than spell it: KDE writes "F5", GNOME "Press F5"; a modifier in front is another key.
-bool NamesTrigger(const QString& description, const QString& preferred) {
-  const QStringList words = TriggerWords(description);
-  const QStringList wanted = TriggerWords(preferred);
-  if (words.size() < wanted.size() || words.mid(words.size() - wanted.size()) != wanted) {
-    return false;
-  }
-  return words.size() == wanted.size() || !IsModifier(words.at(words.size() - wanted.size() - 1));
+  return result;
 }
 
 // How the portal's Registry says it has no installed program of that id.
@@ -187,8 +65,7 @@ bool HasNoRegistry(const QString& error) {
 
 PortalHotKeys::PortalHotKeys(TForm& form, HotKeyFallback fallback)
     : form_(form), fallback_(std::move(fallback)), connection_(kConnectionName) {
-  qDBusRegisterMetaType<PortalShortcut>();
-  qDBusRegisterMetaType<QList<PortalShortcut>>();
+  RegisterPortalTypes();
   connectTimer_.setSingleShot(true);
   connectTimer_.setInterval(0);
   connect(&connectTimer_, &QTimer::timeout, this, &PortalHotKeys::Connect);
@@ -201,8 +78,9 @@ PortalHotKeys::~PortalHotKeys() {
 }
 
 bool PortalHotKeys::Register(const HotKey& key, const HotKeyPurpose& purpose) {
-  const QString name = QString::fromStdString(HotKeyName(key.Modifiers, key.VirtualKey));
-  keys_.push_back({key, name, PreferredTrigger(key), Description(name, purpose)});
+  const std::string name = HotKeyName(key.Modifiers, key.VirtualKey);
+  keys_.push_back({key, QString::fromStdString(name), PreferredTrigger(key),
+                   QString::fromStdString(HotKeyDescription(name, purpose, UserLanguage()))});
   if (fallbackKeys_ != nullptr) {
     return fallbackKeys_->Register(key, purpose);
   }
@@ -221,7 +99,7 @@ bool PortalHotKeys::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-bool PortalHotKeys::Idle() const { return state_ == State::kWaiting || state_ == State::kFellBack; }
+bool PortalHotKeys::Idle() const { return state_ == State::kWaiting; }
 
 void PortalHotKeys::Enter(State next) {
   state_ = next;
@@ -245,8 +123,6 @@ void PortalHotKeys::Enter(State next) {
       break;
     case State::kBound:
       ReleaseFallback();
-      break;
-    case State::kFellBack:
       break;
   }
 }
@@ -335,12 +211,16 @@ void PortalHotKeys::CreateSession() {
   // HACK: xdg-desktop-portal 1.16 with KDE Plasma 5.27 binds only the shortcuts given here;
   // later portals bind through BindShortcuts and leave this be.
   options.insert(QStringLiteral("shortcuts"), ShortcutsToBind(false));
-  CallWithRequest(QStringLiteral("CreateSession"), {}, options);
+  CallWithRequest(QStringLiteral("CreateSession"), {}, options,
+                  [this](std::uint32_t response, const QVariantMap& results) {
+                    OnSessionCreated(response, results);
+                  });
 }
 
 void PortalHotKeys::ListShortcuts() {
-  CallWithRequest(QStringLiteral("ListShortcuts"), {QVariant::fromValue(QDBusObjectPath(session_))},
-                  {});
+  CallWithRequest(
+      QStringLiteral("ListShortcuts"), {QVariant::fromValue(QDBusObjectPath(session_))}, {},
+      [this](std::uint32_t response, const QVariantMap& results) { OnListed(response, results); });
 }
 
 void PortalHotKeys::BindShortcuts() {
@@ -356,34 +236,17 @@ void PortalHotKeys::BindShortcuts() {
   // All missing keys in one call: the desktop may ask the user about them in one dialog.
   CallWithRequest(
       QStringLiteral("BindShortcuts"),
-      {QVariant::fromValue(QDBusObjectPath(session_)), ShortcutsToBind(true), ParentWindow()}, {});
+      {QVariant::fromValue(QDBusObjectPath(session_)), ShortcutsToBind(true), ParentWindow()}, {},
+      [this](std::uint32_t response, const QVariantMap& results) { OnBound(response, results); });
 }
 
 void PortalHotKeys::OnResponse(const QDBusMessage& message) {
-  if (message.path() != request_ || message.arguments().size() < 2) {
-    if (!request_.isEmpty()) {
-      // Perhaps the answer to the call in flight, on a path its reply has yet to name.
-      early_ = message;
-    }
+  if (!pending_ || !pending_->Answers(message)) {
     return;
   }
-  request_.clear();
-  early_.reset();
-  const std::uint32_t response = message.arguments().at(0).toUInt();
-  const QVariantMap results = ReadMap(message.arguments().at(1));
-  switch (state_) {
-    case State::kCreatingSession:
-      OnSessionCreated(response, results);
-      break;
-    case State::kListing:
-      OnListed(response, results);
-      break;
-    case State::kBinding:
-      OnBound(response, results);
-      break;
-    default:
-      break;
-  }
+  // Out of the way first: the answer goes on to the next request.
+  const PortalRequest answered = *std::exchange(pending_, std::nullopt);
+  answered.Answer(message);
 }
 
 void PortalHotKeys::OnSessionCreated(std::uint32_t response, const QVariantMap& results) {
@@ -391,7 +254,7 @@ void PortalHotKeys::OnSessionCreated(std::uint32_t response, const QVariantMap& 
   if (response != 0 || session.isEmpty()) {
     Report("the desktop portal made no session for the hot keys" +
            std::string(response == kUserCancelled ? ": the user declined" : ""));
-    Enter(fallbackKeys_ != nullptr ? State::kFellBack : State::kWaiting);
+    Enter(State::kWaiting);
     return;
   }
   session_ = session;
@@ -404,9 +267,10 @@ void PortalHotKeys::OnListed(std::uint32_t response, const QVariantMap& results)
   if (response != 0) {
     Report("the desktop portal did not list the hot keys it holds");
   }
-  const Comparison listed =
-      Compare(ReadShortcuts(results.value(QStringLiteral("shortcuts"))), false);
-  ReportMovedAndTaken(listed);
+  const ShortcutComparison listed = CompareShortcuts(
+      Wanted(KeySet::kAll), ReadShortcuts(results.value(QStringLiteral("shortcuts"))));
+  Apply(listed);
+  ReportMovedAndTaken(listed.moved, listed.taken);
   // The desktop is asked for what it lacks once in a session of the portal's.
   Enter(listed.missing.isEmpty() || boundThisSession_ ? State::kBound : State::kBinding);
 }
@@ -418,106 +282,68 @@ void PortalHotKeys::OnBound(std::uint32_t response, const QVariantMap& results) 
     given = *changedWhileBinding_;
   }
   changedWhileBinding_.reset();
-  QStringList asked;
-  for (const Key& key : keys_) {
-    if (key.asked) {
-      asked << key.shortcutId;
-    }
-  }
-  const Comparison bound = Compare(ReadShortcuts(given), true);
-  ReportMovedAndTaken(bound);
+  const ShortcutComparison bound = CompareShortcuts(Wanted(KeySet::kAsked), ReadShortcuts(given));
+  Apply(bound);
+  ReportMovedAndTaken(bound.moved, bound.taken);
   if (!bound.missing.isEmpty()) {
     // GNOME answers its dialog's Cancel with 2 as well: the user may well have declined.
-    Report(Names(bound.missing) + Were(bound.missing) +
-           (response == kUserCancelled ? " declined" : " not allowed by the desktop") +
-           "; Sixteen asks for " + ItThem(bound.missing) + " again when it next starts");
+    Report(response == kUserCancelled ? DeclinedHotKeysText(Texts(bound.missing))
+                                      : RefusedHotKeysText(Texts(bound.missing)));
   }
-  for (const QString& key : bound.missing + bound.taken) {
-    asked.removeAll(key);
-  }
-  AskKdeWhoHolds(asked);
+  AskKde(bound);
   Enter(State::kBound);
 }
 
-void PortalHotKeys::AskKdeWhoHolds(const QStringList& shortcutIds) {
-  // KDE's portal answers with the keys as they were asked for even when another shortcut of the
-  // desktop's has one, and then keeps ours with no key; only its daemon tells. Elsewhere the
-  // daemon is not running, and is not started for this.
-  struct Answers {
-    qsizetype awaited;
-    Comparison held;
-  };
-  auto answers = std::make_shared<Answers>(Answers{shortcutIds.size(), {}});
-  for (const QString& id : shortcutIds) {
-    const Key* key = FindKey(id);
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        kKdeShortcuts, QStringLiteral("/kglobalaccel"), QStringLiteral("org.kde.KGlobalAccel"),
-        QStringLiteral("action"));
-    call << KdeKeyCode(key->key);
-    call.setAutoStartService(false);
-    CallAsync(call, [this, id, answers](const QDBusMessage& reply) {
-      // The action that has the key: its component first, ours being the application id.
-      const QStringList holder = reply.arguments().value(0).toStringList();
-      if (reply.type() == QDBusMessage::ReplyMessage && !holder.isEmpty() &&
-          holder.first() != QLatin1String(SIXTEEN_DESKTOP_FILE_NAME)) {
-        answers->held.taken << id;
-        FindKey(id)->hold = HotKeyHold::kTaken;
-      }
-      if (--answers->awaited == 0) {
-        ReportMovedAndTaken(answers->held);
-      }
-    });
+void PortalHotKeys::AskKde(const ShortcutComparison& bound) {
+  // Of the keys the desktop says it bound, those it put on a key; only KDE's daemon tells
+  // whether another shortcut of KDE's has that key.
+  std::vector<std::pair<QString, HotKey>> keys;
+  for (const QString& id : bound.bound) {
+    if (!bound.taken.contains(id)) {
+      keys.emplace_back(id, FindKey(id)->key);
+    }
   }
+  AskKdeWhoHolds(
+      keys,
+      [this](const QDBusMessage& call, const std::function<void(const QDBusMessage&)>& onReply) {
+        CallAsync(call, onReply);
+      },
+      [this](const QStringList& taken) {
+        for (const QString& id : taken) {
+          FindKey(id)->hold = HotKeyHold::kTaken;
+        }
+        ReportMovedAndTaken({}, taken);
+      });
 }
 
-PortalHotKeys::Comparison PortalHotKeys::Compare(const QList<PortalShortcut>& shortcuts,
-                                                 bool askedOnly) {
-  Comparison comparison;
-  for (Key& key : keys_) {
-    if (askedOnly && !key.asked) {
-      continue;
-    }
+void PortalHotKeys::Apply(const ShortcutComparison& comparison) {
+  for (const QString& id : comparison.bound) {
+    Key& key = *FindKey(id);
+    key.bound = true;
     key.asked = false;
-    const auto given =
-        std::find_if(shortcuts.begin(), shortcuts.end(),
-                     [&](const PortalShortcut& s) { return s.id == key.shortcutId; });
-    key.bound = given != shortcuts.end();
-    if (!key.bound) {
-      comparison.missing << key.shortcutId;
-      key.hold = HotKeyHold::kDeclined;
-      continue;
-    }
-    key.hold = HotKeyHold::kHeld;
-    const QString trigger =
-        given->properties.value(QStringLiteral("trigger_description")).toString();
-    if (trigger.trimmed().isEmpty()) {
-      // The desktop keeps the shortcut with no key on it, as KDE does when another of its
-      // shortcuts has the key.
-      comparison.taken << key.shortcutId;
-      key.hold = HotKeyHold::kTaken;
-    } else if (!NamesTrigger(trigger, key.preferredTrigger)) {
-      comparison.moved << key.shortcutId + QStringLiteral(" is on ") + trigger +
-                              QStringLiteral(" on this desktop");
-    }
+    key.hold = comparison.taken.contains(id) ? HotKeyHold::kTaken : HotKeyHold::kHeld;
+  }
+  for (const QString& id : comparison.missing) {
+    Key& key = *FindKey(id);
+    key.bound = false;
+    key.asked = false;
+    key.hold = HotKeyHold::kDeclined;
   }
   PublishHolds();
-  return comparison;
 }
 
-void PortalHotKeys::ReportMovedAndTaken(const Comparison& comparison) {
-  for (const QString& line : comparison.moved) {
-    Report(Text(line) + "; the desktop's keyboard shortcut settings can change it");
+void PortalHotKeys::ReportMovedAndTaken(const std::vector<std::pair<QString, QString>>& moved,
+                                        const QStringList& taken) {
+  for (const auto& [id, trigger] : moved) {
+    Report(MovedHotKeyText(Text(id), Text(trigger)));
   }
-  if (comparison.taken.isEmpty()) {
+  if (taken.isEmpty()) {
     return;
   }
-  std::vector<std::string> taken;
-  for (const QString& key : comparison.taken) {
-    taken.push_back(Text(key));
-    NoticeTakenHotKey(form_, FindKey(key)->key.Id);
+  for (const QString& id : taken) {
+    NoticeTakenHotKey(form_, FindKey(id)->key.Id);
   }
-  Report(TakenHotKeysText(taken) + "; the desktop's keyboard shortcut settings can give " +
-         ItThem(comparison.taken) + " to Sixteen");
+  Report(TakenShortcutsText(Texts(taken)));
 }
 
 void PortalHotKeys::OnActivated(const QDBusMessage& message) {
@@ -542,13 +368,12 @@ void PortalHotKeys::OnShortcutsChanged(const QDBusMessage& message) {
     changedWhileBinding_ = arguments.at(1);
     return;
   }
-  const Comparison changed = Compare(ReadShortcuts(arguments.at(1)), false);
-  ReportMovedAndTaken(changed);
+  const ShortcutComparison changed =
+      CompareShortcuts(Wanted(KeySet::kAll), ReadShortcuts(arguments.at(1)));
+  Apply(changed);
+  ReportMovedAndTaken(changed.moved, changed.taken);
   if (!changed.missing.isEmpty()) {
-    Report("the desktop took " + Names(changed.missing) +
-           " from Sixteen; its keyboard shortcut "
-           "settings can give " +
-           ItThem(changed.missing) + " back");
+    Report(WithdrawnHotKeysText(Texts(changed.missing)));
   }
 }
 
@@ -572,7 +397,7 @@ void PortalHotKeys::OnPortalOwnerChanged(const QString& /*name*/, const QString&
 void PortalHotKeys::Unavailable(const QString& why) {
   if (fallbackKeys_ != nullptr) {
     // Still without the portal's shortcuts: the fallback keeps the keys, and nothing is new.
-    Enter(State::kFellBack);
+    Enter(State::kWaiting);
     return;
   }
   if (portalSeen_) {
@@ -592,7 +417,7 @@ void PortalHotKeys::FallBack(const QString& why) {
     }
     fallbackKeys_ = fallback_(Text(why), keys);
   }
-  Enter(State::kFellBack);
+  Enter(State::kWaiting);
 }
 
 void PortalHotKeys::ReleaseFallback() {
@@ -616,8 +441,7 @@ void PortalHotKeys::PublishHolds() {
 
 void PortalHotKeys::Lost(const std::string& why) {
   ++generation_;
-  request_.clear();
-  early_.reset();
+  pending_.reset();
   changedWhileBinding_.reset();
   if (!session_.isEmpty()) {
     connection_.disconnect(kPortalService, session_, kSession, QStringLiteral("Closed"), this,
@@ -630,39 +454,36 @@ void PortalHotKeys::Lost(const std::string& why) {
     key.hold = HotKeyHold::kPending;
   }
   PublishHolds();
-  if (fallbackKeys_ != nullptr) {
-    // The portal never took the keys from the fallback, which still has them.
-    Enter(State::kFellBack);
-    return;
+  if (fallbackKeys_ == nullptr) {
+    Report(why + "; the hot keys are off until it is back");
   }
-  Report(why + "; the hot keys are off until it is back");
+  // The fallback, if it has the keys, keeps them: the portal never took them from it.
   Enter(State::kWaiting);
 }
 
 void PortalHotKeys::CallWithRequest(const QString& method, QVariantList arguments,
-                                    QVariantMap options) {
-  const QString token = QStringLiteral("sixteen%1").arg(++requestCount_);
+                                    QVariantMap options, PortalRequest::Continuation answer) {
+  pending_.emplace(connection_.baseService(), kPortalPath, std::move(answer));
+  const QString token = pending_->Token();
   options.insert(QStringLiteral("handle_token"), token);
   arguments << options;
-  request_ = RequestPath(token);
-  early_.reset();
   QDBusMessage call =
       QDBusMessage::createMethodCall(kPortalService, kPortalPath, kGlobalShortcuts, method);
   call.setArguments(arguments);
-  CallAsync(call, [this, method](const QDBusMessage& reply) {
-    if (reply.type() == QDBusMessage::ErrorMessage) {
-      request_.clear();
-      Report("the desktop portal refused " + Text(method) + ": " + Text(reply.errorMessage()));
-      Enter(fallbackKeys_ != nullptr ? State::kFellBack : State::kWaiting);
+  CallAsync(call, [this, method, token](const QDBusMessage& reply) {
+    if (!pending_ || pending_->Token() != token) {
+      // Answered already, by a Response that came before this reply.
       return;
     }
-    const QString path = ReadPath(reply.arguments().value(0));
-    if (!request_.isEmpty() && path != request_) {
-      // An older portal chose its own path: its Response comes there.
-      request_ = path;
-      if (early_ && early_->path() == path) {
-        OnResponse(*std::exchange(early_, std::nullopt));
-      }
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+      pending_.reset();
+      Report("the desktop portal refused " + Text(method) + ": " + Text(reply.errorMessage()));
+      Enter(State::kWaiting);
+      return;
+    }
+    // An older portal chose its own path: its Response comes there, or came already.
+    if (const auto early = pending_->MoveTo(ReadPath(reply.arguments().value(0)))) {
+      OnResponse(*early);
     }
   });
 }
@@ -683,10 +504,14 @@ void PortalHotKeys::CallAsync(const QDBusMessage& call,
 }
 // NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
 
-QString PortalHotKeys::RequestPath(const QString& token) const {
-  QString sender = connection_.baseService().mid(1);
-  sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-  return kPortalPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
+std::vector<WantedShortcut> PortalHotKeys::Wanted(KeySet keys) const {
+  std::vector<WantedShortcut> wanted;
+  for (const Key& key : keys_) {
+    if (keys == KeySet::kAll || key.asked) {
+      wanted.push_back({key.shortcutId, key.preferredTrigger});
+    }
+  }
+  return wanted;
 }
 
 QVariant PortalHotKeys::ShortcutsToBind(bool unboundOnly) const {
@@ -699,7 +524,7 @@ QVariant PortalHotKeys::ShortcutsToBind(bool unboundOnly) const {
                          {{QStringLiteral("description"), key.description},
                           {QStringLiteral("preferred_trigger"), key.preferredTrigger}}});
   }
-  return QVariant::fromValue(shortcuts);
+  return WriteShortcuts(shortcuts);
 }
 
 QString PortalHotKeys::ParentWindow() {

@@ -15,13 +15,13 @@
 
 #include "hotkey_registry.hpp"
 #include "hotkeys_qt.hpp"
+#include "portal_keys.hpp"
+#include "portal_request.hpp"
 
-class QDBusPendingCallWatcher;
 class QEvent;
 
 namespace platform {
 
-struct PortalShortcut;
 class WaylandExport;
 
 // Global hot keys as shortcuts of the desktop portal's GlobalShortcuts interface, bound once per
@@ -52,26 +52,24 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
   void OnPortalOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
 
   // Where the conversation with the portal stands. Enter() is the one place that changes it:
-  //   kWaiting, kFellBack -> kRegistering     the portal's name appears on the bus
+  //   kWaiting -> kRegistering                the portal's name appears on the bus
   //   kRegistering -> kProbing                the Registry took the application id, or has none
-  //   kRegistering -> kFellBack               it refused the id
   //   kProbing -> kCreatingSession            the portal has global shortcuts
-  //   kProbing -> kFellBack                   no portal, or none with global shortcuts
   //   kCreatingSession -> kListing            the session is made
   //   kListing -> kBinding                    some keys are not bound yet
   //   kListing, kBinding -> kBound            the desktop has answered for every key
-  //   any -> kWaiting                         the portal went away or closed the session, or
-  //                                           refused a call (kFellBack instead while the
-  //                                           fallback holds the keys)
+  //   any -> kWaiting                         no portal, none with global shortcuts, the id
+  //                                           refused, a call refused, the portal gone or the
+  //                                           session closed
+  // Waiting with fallbackKeys_ set is the fallback holding the keys.
   enum class State {
-    kWaiting,          // nothing asked yet, or the portal is gone until it comes back
+    kWaiting,          // nothing asked, or nothing the portal can give until it comes (back)
     kRegistering,      // telling the portal the application id
     kProbing,          // asking whether the portal has global shortcuts
     kCreatingSession,  // CreateSession sent, its Response awaited
     kListing,          // ListShortcuts sent
     kBinding,          // BindShortcuts sent
     kBound,            // the session is up; activations are delivered
-    kFellBack,         // no portal shortcuts: the keys are with the fallback
   };
 
   struct Key {
@@ -87,12 +85,8 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
     HotKeyHold hold = HotKeyHold::kPending;
   };
 
-  // What the desktop's list of our shortcuts says of the keys it looked at.
-  struct Comparison {
-    QStringList moved;    // lines, one a key the desktop put on another trigger
-    QStringList taken;    // keys the desktop holds on no trigger: someone else has theirs
-    QStringList missing;  // keys it does not list
-  };
+  // The keys a comparison looks at: all, or those asked for in the BindShortcuts in flight.
+  enum class KeySet { kAll, kAsked };
 
   void Enter(State next);
   // Nothing asked of the portal and nothing awaited from it.
@@ -114,20 +108,22 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
   // Writes how the keys stand into the form's record, unless the fallback has them.
   void PublishHolds();
 
-  // Marks the keys `shortcuts` lists as bound (of the asked ones only, if `askedOnly`).
-  Comparison Compare(const QList<PortalShortcut>& shortcuts, bool askedOnly);
+  // The shortcuts of `keys` as the desktop is asked for them.
+  std::vector<WantedShortcut> Wanted(KeySet keys) const;
+  // Records what the desktop said of the keys compared.
+  void Apply(const ShortcutComparison& comparison);
   // Tells the user of keys the desktop moved or holds for someone else.
-  void ReportMovedAndTaken(const Comparison& comparison);
-  // Tells the user of those keys that KDE gave to another of its shortcuts.
-  void AskKdeWhoHolds(const QStringList& shortcutIds);
+  void ReportMovedAndTaken(const std::vector<std::pair<QString, QString>>& moved,
+                           const QStringList& taken);
+  // Tells the user of the keys bound that KDE gave to another of its shortcuts.
+  void AskKde(const ShortcutComparison& bound);
 
-  // Sends a portal call answered through a Request object at the path predicted from our
-  // unique name and a fresh handle token.
-  void CallWithRequest(const QString& method, QVariantList arguments, QVariantMap options);
+  // Sends a portal call answered through a Request object; `answer` gets its Response.
+  void CallWithRequest(const QString& method, QVariantList arguments, QVariantMap options,
+                       PortalRequest::Continuation answer);
   // Calls `method`; `onReply` gets the reply or error, unless the portal went away meanwhile.
   void CallAsync(const QDBusMessage& call,
                  const std::function<void(const QDBusMessage& reply)>& onReply);
-  QString RequestPath(const QString& token) const;
   QVariant ShortcutsToBind(bool unboundOnly) const;
   // The window the desktop's dialog belongs to, as the portal names windows; empty where it
   // cannot be named.
@@ -145,16 +141,14 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
   bool portalSeen_ = false;
   bool boundThisSession_ = false;
   QDBusConnection connection_;
-  // The Request whose Response is awaited, and one that came early on another path.
-  QString request_;
-  std::optional<QDBusMessage> early_;
+  // The call whose Response is awaited.
+  std::optional<PortalRequest> pending_;
   // The shortcuts the desktop announced while it was asked to bind: some desktops tell of the
   // keys so and then answer the call with an error.
   std::optional<QVariant> changedWhileBinding_;
   QString session_;
   // The export that names the window in the last BindShortcuts, on Wayland.
   std::unique_ptr<WaylandExport> parentWindow_;
-  unsigned requestCount_ = 0;
   // Counts the portal's comings and goings; a reply from an earlier one is dropped.
   unsigned generation_ = 0;
 };

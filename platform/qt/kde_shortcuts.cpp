@@ -1,0 +1,49 @@
+#include "kde_shortcuts.hpp"
+
+#include <memory>
+
+namespace platform {
+
+static_assert(kModifierKeys[0].QtModifier == Qt::ControlModifier &&
+              kModifierKeys[1].QtModifier == Qt::AltModifier &&
+              kModifierKeys[2].QtModifier == Qt::ShiftModifier &&
+              kModifierKeys[3].QtModifier == Qt::MetaModifier);
+
+int KdeKeyCode(const HotKey& key) {
+  auto code = static_cast<std::uint32_t>(Qt::Key_F1) + (key.VirtualKey - VK_F1);
+  for (const ModifierKey& modifier : kModifierKeys) {
+    if ((key.Modifiers & modifier.Flag) != 0) {
+      code |= modifier.QtModifier;
+    }
+  }
+  return static_cast<int>(code);
+}
+
+void AskKdeWhoHolds(const std::vector<std::pair<QString, HotKey>>& keys, const AsyncCall& call,
+                    const std::function<void(const QStringList& taken)>& done) {
+  struct Answers {
+    std::size_t awaited;
+    QStringList taken;
+  };
+  auto answers = std::make_shared<Answers>(Answers{keys.size(), {}});
+  for (const auto& [shortcutId, key] : keys) {
+    QDBusMessage question = QDBusMessage::createMethodCall(
+        QStringLiteral("org.kde.kglobalaccel"), QStringLiteral("/kglobalaccel"),
+        QStringLiteral("org.kde.KGlobalAccel"), QStringLiteral("action"));
+    question << KdeKeyCode(key);
+    question.setAutoStartService(false);
+    call(question, [id = shortcutId, answers, done](const QDBusMessage& reply) {
+      // The action that has the key: its component first, ours being the application id.
+      const QStringList holder = reply.arguments().value(0).toStringList();
+      if (reply.type() == QDBusMessage::ReplyMessage && !holder.isEmpty() &&
+          holder.first() != QLatin1String(SIXTEEN_DESKTOP_FILE_NAME)) {
+        answers->taken << id;
+      }
+      if (--answers->awaited == 0) {
+        done(answers->taken);
+      }
+    });
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <QDBusMessage>
+#include <QVariantMap>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "hotkeys.hpp"
+#include "kde_shortcuts.hpp"
+#include "portal_keys.hpp"
+#include "portal_request.hpp"
+
+namespace {
+
+using platform::HotKey;
+using platform::MOD_ALT;
+using platform::MOD_CONTROL;
+using platform::MOD_SHIFT;
+using platform::MOD_WIN;
+using platform::VK_F24;
+using platform::VK_F5;
+using platform::VK_F6;
+
+struct TriggerCase {
+  HotKey key;
+  const char* trigger;
+};
+
+class PreferredTrigger : public testing::TestWithParam<TriggerCase> {};
+
+TEST_P(PreferredTrigger, WritesTheKeyAsThePortalDoes) {
+  EXPECT_EQ(platform::PreferredTrigger(GetParam().key).toStdString(), GetParam().trigger);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PreferredTrigger,
+    testing::Values(TriggerCase{{5, 0, VK_F5}, "F5"},
+                    TriggerCase{{5, MOD_SHIFT | MOD_CONTROL, VK_F5}, "CTRL+SHIFT+F5"},
+                    TriggerCase{{6, MOD_WIN | MOD_SHIFT | MOD_ALT | MOD_CONTROL, VK_F24},
+                                "CTRL+ALT+SHIFT+LOGO+F24"}));
+
+struct DescriptionCase {
+  const char* description;
+  const char* preferred;
+  bool names;
+};
+
+class NamesTrigger : public testing::TestWithParam<DescriptionCase> {};
+
+TEST_P(NamesTrigger, ReadsTheDesktopsDescriptionOfATrigger) {
+  EXPECT_EQ(platform::NamesTrigger(QString::fromUtf8(GetParam().description),
+                                   QString::fromUtf8(GetParam().preferred)),
+            GetParam().names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NamesTrigger,
+    testing::Values(DescriptionCase{"F5", "F5", true},        // KDE
+                    DescriptionCase{"Press F5", "F5", true},  // GNOME
+                    DescriptionCase{"f5", "F5", true},
+                    DescriptionCase{"Control + Shift + F5", "CTRL+SHIFT+F5", true},
+                    DescriptionCase{"Meta+F5", "LOGO+F5", true},
+                    DescriptionCase{"Super+F5", "LOGO+F5", true},
+                    DescriptionCase{"Ctrl+F5", "F5", false},  // another key
+                    DescriptionCase{"Alt+Ctrl+F5", "CTRL+F5", false},
+                    DescriptionCase{"F15", "F5", false}, DescriptionCase{"F6", "F5", false},
+                    DescriptionCase{"", "F5", false}, DescriptionCase{"   ", "F5", false}));
+
+platform::PortalShortcut Listed(const char* id, const char* trigger) {
+  return {QString::fromUtf8(id),
+          {{QStringLiteral("trigger_description"), QString::fromUtf8(trigger)}}};
+}
+
+struct ComparisonCase {
+  const char* name;
+  QList<platform::PortalShortcut> listed;
+  QStringList bound;
+  std::vector<std::pair<QString, QString>> moved;
+  QStringList taken;
+  QStringList missing;
+};
+
+void PrintTo(const ComparisonCase& c, std::ostream* os) { *os << c.name; }
+
+class CompareShortcuts : public testing::TestWithParam<ComparisonCase> {};
+
+TEST_P(CompareShortcuts, SaysWhatTheDesktopDidWithEachKeyAskedFor) {
+  const std::vector<platform::WantedShortcut> wanted{{QStringLiteral("F5"), QStringLiteral("F5")},
+                                                     {QStringLiteral("F6"), QStringLiteral("F6")}};
+  const platform::ShortcutComparison comparison =
+      platform::CompareShortcuts(wanted, GetParam().listed);
+  EXPECT_EQ(comparison.bound, GetParam().bound);
+  EXPECT_EQ(comparison.moved, GetParam().moved);
+  EXPECT_EQ(comparison.taken, GetParam().taken);
+  EXPECT_EQ(comparison.missing, GetParam().missing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompareShortcuts,
+    testing::Values(
+        ComparisonCase{
+            "AsAsked", {Listed("F6", "Press F6"), Listed("F5", "F5")}, {"F5", "F6"}, {}, {}, {}},
+        ComparisonCase{"NoneListed", {}, {}, {}, {}, {"F5", "F6"}},
+        ComparisonCase{"OneMovedOneMissing",
+                       {Listed("F5", "Ctrl+F5"), Listed("F7", "F7")},
+                       {"F5"},
+                       {{QStringLiteral("F5"), QStringLiteral("Ctrl+F5")}},
+                       {},
+                       {"F6"}},
+        ComparisonCase{
+            "OnNoKey", {Listed("F5", ""), Listed("F6", " ")}, {"F5", "F6"}, {}, {"F5", "F6"}, {}}),
+    [](const testing::TestParamInfo<ComparisonCase>& info) { return info.param.name; });
+
+struct KdeCodeCase {
+  HotKey key;
+  int code;
+};
+
+class KdeKeyCode : public testing::TestWithParam<KdeCodeCase> {};
+
+TEST_P(KdeKeyCode, IsAQtKeyWithQtsModifiers) {
+  EXPECT_EQ(platform::KdeKeyCode(GetParam().key), GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KdeKeyCode,
+    testing::Values(KdeCodeCase{{5, 0, VK_F5}, Qt::Key_F5},
+                    KdeCodeCase{{6, MOD_CONTROL | MOD_WIN, VK_F6},
+                                (Qt::ControlModifier | Qt::MetaModifier | Qt::Key_F6).toCombined()},
+                    KdeCodeCase{{6, MOD_ALT | MOD_SHIFT, VK_F24},
+                                (Qt::AltModifier | Qt::ShiftModifier | Qt::Key_F24).toCombined()}));
+
+const QString kPortal = QStringLiteral("/org/freedesktop/portal/desktop");
+
+QDBusMessage Response(const QString& path, std::uint32_t code) {
+  QDBusMessage response = QDBusMessage::createSignal(
+      path, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+  response << code << QVariantMap{{QStringLiteral("key"), QStringLiteral("value")}};
+  return response;
+}
+
+struct Answer {
+  std::optional<std::uint32_t> response;
+  QVariantMap results;
+};
+
+TEST(PortalRequest, IsAnsweredOnThePathPredictedFromTheSenderAndItsToken) {
+  Answer answer;
+  platform::PortalRequest request(QStringLiteral(":1.42"), kPortal,
+                                  [&](std::uint32_t response, const QVariantMap& results) {
+                                    answer = {response, results};
+                                  });
+  const QString path = kPortal + QStringLiteral("/request/1_42/") + request.Token();
+  EXPECT_EQ(platform::PredictedRequestPath(QStringLiteral(":1.42"), kPortal, request.Token()),
+            path);
+  EXPECT_FALSE(request.Answers(Response(kPortal + QStringLiteral("/request/1_42/other"), 0)));
+  EXPECT_FALSE(request.MoveTo(path).has_value());
+  const QDBusMessage response = Response(path, 1);
+  ASSERT_TRUE(request.Answers(response));
+  request.Answer(response);
+  EXPECT_EQ(answer.response, 1U);
+  EXPECT_EQ(answer.results.value(QStringLiteral("key")).toString(), QStringLiteral("value"));
+}
+
+TEST(PortalRequest, KeepsAResponseThatCameBeforeTheReplyNamedItsPath) {
+  platform::PortalRequest request(QStringLiteral(":1.42"), kPortal,
+                                  [](std::uint32_t, const QVariantMap&) {});
+  const QString chosen = kPortal + QStringLiteral("/request/chosen");
+  EXPECT_FALSE(request.Answers(Response(chosen, 0)));
+  const std::optional<QDBusMessage> early = request.MoveTo(chosen);
+  ASSERT_TRUE(early.has_value());
+  EXPECT_TRUE(request.Answers(*early));
+}
+
+TEST(PortalRequest, TokensDifferFromOneRequestToTheNext) {
+  const auto ignore = [](std::uint32_t, const QVariantMap&) {};
+  const platform::PortalRequest first(QStringLiteral(":1.42"), kPortal, ignore);
+  const platform::PortalRequest second(QStringLiteral(":1.42"), kPortal, ignore);
+  EXPECT_NE(first.Token(), second.Token());
+}
+
+}  // namespace
