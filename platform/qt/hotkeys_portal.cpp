@@ -210,7 +210,7 @@ void PortalHotKeys::CreateSession() {
   QVariantMap options{{QStringLiteral("session_handle_token"), kSessionToken}};
   // HACK: xdg-desktop-portal 1.16 with KDE Plasma 5.27 binds only the shortcuts given here;
   // later portals bind through BindShortcuts and leave this be.
-  options.insert(QStringLiteral("shortcuts"), ShortcutsToBind(false));
+  options.insert(QStringLiteral("shortcuts"), ShortcutsToBind(KeySet::kAll));
   CallWithRequest(QStringLiteral("CreateSession"), {}, options,
                   [this](std::uint32_t response, const QVariantMap& results) {
                     OnSessionCreated(response, results);
@@ -234,10 +234,12 @@ void PortalHotKeys::BindShortcuts() {
   }
   PublishHolds();
   // All missing keys in one call: the desktop may ask the user about them in one dialog.
-  CallWithRequest(
-      QStringLiteral("BindShortcuts"),
-      {QVariant::fromValue(QDBusObjectPath(session_)), ShortcutsToBind(true), ParentWindow()}, {},
-      [this](std::uint32_t response, const QVariantMap& results) { OnBound(response, results); });
+  CallWithRequest(QStringLiteral("BindShortcuts"),
+                  {QVariant::fromValue(QDBusObjectPath(session_)), ShortcutsToBind(KeySet::kAsked),
+                   ParentWindow()},
+                  {}, [this](std::uint32_t response, const QVariantMap& results) {
+                    OnBound(response, results);
+                  });
 }
 
 void PortalHotKeys::OnResponse(const QDBusMessage& message) {
@@ -514,10 +516,10 @@ std::vector<WantedShortcut> PortalHotKeys::Wanted(KeySet keys) const {
   return wanted;
 }
 
-QVariant PortalHotKeys::ShortcutsToBind(bool unboundOnly) const {
+QVariant PortalHotKeys::ShortcutsToBind(KeySet keys) const {
   QList<PortalShortcut> shortcuts;
   for (const Key& key : keys_) {
-    if (unboundOnly && key.bound) {
+    if (keys == KeySet::kAsked && !key.asked) {
       continue;
     }
     shortcuts.push_back({key.shortcutId,

@@ -85,7 +85,8 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
     HotKeyHold hold = HotKeyHold::kPending;
   };
 
-  // The keys a comparison looks at: all, or those asked for in the BindShortcuts in flight.
+  // The keys a call or a comparison is about: all, or those asked for in the BindShortcuts in
+  // flight.
   enum class KeySet { kAll, kAsked };
 
   void Enter(State next);
@@ -124,7 +125,8 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
   // Calls `method`; `onReply` gets the reply or error, unless the portal went away meanwhile.
   void CallAsync(const QDBusMessage& call,
                  const std::function<void(const QDBusMessage& reply)>& onReply);
-  QVariant ShortcutsToBind(bool unboundOnly) const;
+  // The shortcuts of `keys` as BindShortcuts and CreateSession carry them.
+  QVariant ShortcutsToBind(KeySet keys) const;
   // The window the desktop's dialog belongs to, as the portal names windows; empty where it
   // cannot be named.
   QString ParentWindow();
