@@ -39,6 +39,12 @@ DesktopSession::DesktopSession(std::string desktop)
                   "member='BindShortcuts'",
                   "type='method_call',interface='org.freedesktop.impl.portal.GlobalShortcuts',"
                   "member='BindShortcuts'"});
+  // A monitor loses its own name on the bus once it is one: from then on it misses no call.
+  if (!x11test::WaitUntil(
+          [&] { return monitor_->Stderr().find("member=NameLost") != std::string::npos; }, 20s)) {
+    throw std::runtime_error("dbus-monitor did not start watching the session bus: " +
+                             monitor_->Stderr());
+  }
 }
 
 DesktopSession::~DesktopSession() {

@@ -43,7 +43,16 @@ GnomeDesktop::GnomeDesktop() : DesktopSession("GNOME") {
   if (!Bus().WaitForName(kUser)) {
     throw std::runtime_error("the test's user did not start: " + user_->Stderr());
   }
-  Tap(kKeyEscape);
+  // The session starts in the overview, which takes keys only once its opening animation is
+  // over: an Escape before is lost. gnome-shell says when that is, in its log.
+  if (!x11test::WaitUntil(
+          [&] { return shell.Stderr().find("GNOME Shell started at") != std::string::npos; },
+          60s)) {
+    throw std::runtime_error("gnome-shell did not finish its start-up: " + shell.Stderr());
+  }
+  if (!Tap(kKeyEscape)) {
+    throw std::runtime_error("the test's user could not press Escape: " + user_->Stderr());
+  }
 }
 
 void GnomeDesktop::StartPortal(Applications known) {

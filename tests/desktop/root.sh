@@ -81,7 +81,10 @@ fi
 # which are the root's own.
 mkdir -p "$cache"
 exec 9>"$cache/root.lock"
-flock 9
+if ! flock -n 9; then
+  echo "desktop root: waiting for another run that uses it to finish" >&2
+  flock 9
+fi
 
 case "${1:-}" in
   path)

@@ -1,6 +1,7 @@
 #include "x11_harness.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -49,6 +50,60 @@ std::string TempPath(const char* stem) {
   }
   close(fd);
   return pattern;
+}
+
+// Takes the events that come in on the connection until condition holds or timeout passes; true
+// if it held. The condition is asked again after each batch of events: what it reads must change
+// only with an event the connection has selected, or with the end of `process`.
+bool WaitForEvents(xcb_connection_t* connection, Process& process,
+                   const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    bool took = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+      took = true;
+      std::free(event);
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now());
+    if (!process.Running() || left <= 0ms || xcb_connection_has_error(connection) != 0) {
+      return false;
+    }
+    if (!took) {
+      // A process that ends sends no event: looked at again at least every 100 ms.
+      pollfd ready{xcb_get_file_descriptor(connection), POLLIN, 0};
+      poll(&ready, 1, static_cast<int>(std::min(left, 100ms).count()) + 1);
+    }
+  }
+  return true;
+}
+
+// Whether a window manager has put the window into a frame of its own and shown it.
+bool Framed(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window) {
+  auto tree = Own(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
+  auto attributes = Own(xcb_get_window_attributes_reply(
+      connection, xcb_get_window_attributes(connection, window), nullptr));
+  return tree && tree->parent != root && attributes &&
+         attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+// The child of the root window that holds the window: its frame, or the window itself.
+xcb_window_t TopLevel(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window) {
+  for (;;) {
+    auto tree = Own(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
+    if (!tree || tree->parent == root) {
+      return window;
+    }
+    window = tree->parent;
+  }
+}
+
+bool Exists(xcb_connection_t* connection, xcb_window_t window) {
+  xcb_generic_error_t* error = nullptr;
+  auto geometry =
+      Own(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), &error));
+  std::free(error);
+  return geometry != nullptr;
 }
 
 }  // namespace
@@ -328,10 +383,6 @@ Geometry Client::FrameGeometry(xcb_window_t window) {
           client.height + static_cast<int>(top + bottom)};
 }
 
-bool Client::HasWindowManager() {
-  return !Property(root_, Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW).empty();
-}
-
 std::vector<int> Client::IconWidths(xcb_window_t window) {
   auto reply =
       Own(xcb_get_property_reply(connection_,
@@ -573,6 +624,55 @@ bool Client::GrabKey(xcb_keysym_t keysym) {
 void Client::Sync() {
   auto reply =
       Own(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+}
+
+WindowManager::WindowManager(const std::string& display, const std::string& home,
+                             std::chrono::milliseconds timeout) {
+  Client probeClient(display);
+  xcb_connection_t* connection = probeClient.Connection();
+  const xcb_window_t root = probeClient.Root();
+  // What the waits below look for comes with an event: those of the probe (reparented, mapped)
+  // and of the root's children (the frame shown, then destroyed).
+  const std::uint32_t rootEvents = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &rootEvents);
+  const xcb_window_t probe = xcb_generate_id(connection);
+  const std::uint32_t probeEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe, root, 0, 0, 64, 64, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root_visual,
+                    XCB_CW_EVENT_MASK, &probeEvents);
+  // Mapped before openbox starts, so that openbox takes it over with the windows it finds at
+  // start-up. A window mapped while openbox starts, even after it has set
+  // _NET_SUPPORTING_WM_CHECK, can stay unmapped for good: openbox never frames it.
+  xcb_map_window(connection, probe);
+  probeClient.Sync();
+
+  process_ = std::make_unique<Process>(std::vector<std::string>{"openbox", "--sm-disable"},
+                                       std::map<std::string, std::string>{{"DISPLAY", display},
+                                                                          {"XDG_CONFIG_HOME", home},
+                                                                          {"XDG_CACHE_HOME", home},
+                                                                          {"XDG_DATA_HOME", home}});
+  const auto fail = [&](const std::string& what) {
+    std::string err = process_->Stderr();
+    std::replace(err.begin(), err.end(), '\n', ' ');
+    return std::runtime_error(
+        "openbox " + what + " within " +
+        std::to_string(std::chrono::duration_cast<std::chrono::seconds>(timeout).count()) + " s" +
+        (process_->Running() ? "" : " and ended") + "; stderr: " + err);
+  };
+  if (!WaitForEvents(
+          connection, *process_, [&] { return Framed(connection, root, probe); }, timeout)) {
+    throw fail("did not frame a window mapped before it started");
+  }
+  // Framed at start-up, before openbox handles events: its frame going with the window shows
+  // that it does.
+  const xcb_window_t frame = TopLevel(connection, root, probe);
+  xcb_destroy_window(connection, probe);
+  xcb_flush(connection);
+  if (!WaitForEvents(
+          connection, *process_, [&] { return !Exists(connection, frame); }, timeout)) {
+    throw fail("kept the frame of a window that went");
+  }
 }
 
 }  // namespace x11test

@@ -99,8 +99,6 @@ class Client {
   // The window with its window manager's frame (_NET_FRAME_EXTENTS), on the root window; the
   // window alone where no window manager framed it.
   Geometry FrameGeometry(xcb_window_t window);
-  // Whether a window manager runs (it has set _NET_SUPPORTING_WM_CHECK on the root window).
-  bool HasWindowManager();
   // Widths of the images in the window's _NET_WM_ICON, in the order given.
   std::vector<int> IconWidths(xcb_window_t window);
   // The window's pixels as 32-bit values, row by row.
@@ -158,6 +156,22 @@ class Client {
   bool watchingRoot_ = false;
   std::uint32_t pingsSent_ = 0;
   std::uint32_t pingsAnswered_ = 0;
+};
+
+// openbox on the display, its settings, cache and data in `home` and its configuration the
+// packaged default; ended on destruction. Constructed, it has framed and shown a window of the
+// harness's own, mapped before it started, and let go of that frame when the window went: it
+// handles new windows from then on.
+class WindowManager {
+ public:
+  // Throws, in one line, when openbox does not get that far within `timeout`.
+  WindowManager(const std::string& display, const std::string& home,
+                std::chrono::milliseconds timeout = 20s);
+
+  std::string Stderr() const { return process_->Stderr(); }
+
+ private:
+  std::unique_ptr<Process> process_;
 };
 
 // Keysyms used by the tests.

@@ -32,11 +32,7 @@ class OnScreen : public ProgramOnDisplay, public testing::WithParamInterface<Scr
   void SetUp() override {
     ProgramOnDisplay::SetUp();
     if (GetParam().windowManager) {
-      windowManager = std::make_unique<x11test::Process>(
-          std::vector<std::string>{"openbox"},
-          std::map<std::string, std::string>{{"DISPLAY", xvfb.Display()}});
-      ASSERT_TRUE(x11test::WaitUntil([&] { return client->HasWindowManager(); }, 20s))
-          << windowManager->Stderr();
+      StartWindowManager();
     }
   }
 
@@ -44,8 +40,6 @@ class OnScreen : public ProgramOnDisplay, public testing::WithParamInterface<Scr
     return frame.x >= 0 && frame.y >= 0 && frame.x + frame.width <= GetParam().width &&
            frame.y + frame.height <= GetParam().height;
   }
-
-  std::unique_ptr<x11test::Process> windowManager;
 };
 
 std::string Describe(const Geometry& g) {

@@ -33,6 +33,10 @@ void ProgramOnDisplay::TearDown() {
   }
 }
 
+void ProgramOnDisplay::StartWindowManager() {
+  windowManager = std::make_unique<x11test::WindowManager>(xvfb.Display(), runtimeDir);
+}
+
 void ProgramOnDisplay::Start(const std::vector<std::string>& wrapper,
                              std::chrono::milliseconds timeout) {
   std::vector<std::string> argv = wrapper;

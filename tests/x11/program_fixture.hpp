@@ -31,6 +31,8 @@ class ProgramOnDisplay : public testing::Test {
   // The environment the program runs with on this display: no session bus unless `environment`
   // names one.
   virtual std::map<std::string, std::string> Environment() const;
+  // Starts openbox on the display and returns once it frames new windows; before Start.
+  void StartWindowManager();
   // Starts the program, run by `wrapper` (e.g. valgrind and its options) if given, and waits
   // up to `timeout` for its window and its first frame.
   void Start(const std::vector<std::string>& wrapper = {},
@@ -44,6 +46,7 @@ class ProgramOnDisplay : public testing::Test {
 
   x11test::Xvfb xvfb;
   std::unique_ptr<x11test::Client> client;
+  std::unique_ptr<x11test::WindowManager> windowManager;
   std::unique_ptr<x11test::Process> program;
   std::optional<xcb_window_t> window;
   std::string runtimeDir;

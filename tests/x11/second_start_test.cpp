@@ -16,22 +16,6 @@ using x11test::WaitUntil;
 class SecondStart : public ProgramOnDisplay, public testing::WithParamInterface<bool> {
  protected:
   bool WithWindowManager() const { return GetParam(); }
-
-  void StartWindowManager() {
-    // Its settings and cache in the test's directory, its configuration the packaged default.
-    windowManager = std::make_unique<x11test::Process>(
-        std::vector<std::string>{"openbox", "--sm-disable"},
-        std::map<std::string, std::string>{{"DISPLAY", xvfb.Display()},
-                                           {"XDG_CONFIG_HOME", runtimeDir},
-                                           {"XDG_CACHE_HOME", runtimeDir},
-                                           {"XDG_DATA_HOME", runtimeDir}});
-    ASSERT_TRUE(WaitUntil(
-        [&] { return client->Property32(client->Root(), "_NET_SUPPORTING_WM_CHECK").has_value(); },
-        20s))
-        << windowManager->Stderr();
-  }
-
-  std::unique_ptr<x11test::Process> windowManager;
 };
 
 TEST_P(SecondStart, BringsTheRunningWindowBackAndEndsWithStatusZero) {
