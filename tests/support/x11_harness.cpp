@@ -526,14 +526,23 @@ bool Client::Ping(xcb_window_t window, std::chrono::milliseconds timeout) {
     xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &events);
     watchingRoot_ = true;
   }
-  const std::uint32_t serial = ++pingsSent_;
-  SendClientMessage(window, Atom("_NET_WM_PING"), serial);
-  return WaitUntil(
-      [&] {
-        TakeEvents();
-        return pingsAnswered_ >= serial;
-      },
-      timeout);
+  // Qt answers a ping as it reads it, in the same turn of its event loop as the events before it;
+  // a hot key those events pressed reaches the window's handler in the next turn. The second
+  // ping is read only after the first is answered, and Qt runs what was posted to its loop before
+  // it reads further events.
+  for (int round = 0; round < 2; ++round) {
+    const std::uint32_t serial = ++pingsSent_;
+    SendClientMessage(window, Atom("_NET_WM_PING"), serial);
+    if (!WaitUntil(
+            [&] {
+              TakeEvents();
+              return pingsAnswered_ >= serial;
+            },
+            timeout)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 xcb_keycode_t Client::Keycode(xcb_keysym_t keysym) {

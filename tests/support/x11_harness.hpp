@@ -114,8 +114,9 @@ class Client {
   void Unmap(xcb_window_t window);
   // Resizes a top-level window, as a window manager would; returns without waiting.
   void Resize(xcb_window_t window, int width, int height);
-  // Sends the window a _NET_WM_PING and waits for its answer: true once the program has handled
-  // every event the server sent it before the ping.
+  // Sends the window a _NET_WM_PING and waits for its answer, twice: true once the program has
+  // handled every event the server sent it before the ping, and what those events posted to its
+  // event loop.
   bool Ping(xcb_window_t window, std::chrono::milliseconds timeout = 10s);
 
   // A window of the test's own, mapped and holding the keyboard focus, that records key presses.
