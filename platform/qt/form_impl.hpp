@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "arrow_focus.hpp"
 #include "caption_pictures.hpp"

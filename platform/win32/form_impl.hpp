@@ -5,9 +5,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <string>
 #include <type_traits>
-#include <vector>
 
 #include "form.hpp"
 #include "graphics.hpp"
