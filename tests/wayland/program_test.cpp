@@ -64,7 +64,7 @@ TEST_F(WaylandProgram, ClosedByTheCompositorEndsWithStatusZero) {
   const auto status = program->Wait(10s);
   ASSERT_TRUE(status.has_value());
   ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_EQ(WEXITSTATUS(*status), 0) << program->Stderr();
 }
 
 class WaylandProgramSignalled : public ProgramOnWeston, public testing::WithParamInterface<int> {};
