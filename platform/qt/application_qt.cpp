@@ -224,6 +224,7 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {
   qInstallMessageHandler(HandleStartUpMessage);
+  QGuiApplication::setDesktopFileName(QStringLiteral(SIXTEEN_DESKTOP_FILE_NAME));
   impl_->application = std::make_unique<QApplication>(impl_->argc, impl_->argv.data());
   qInstallMessageHandler(HandleQtMessage);
   impl_->quitOnSignal.Listen();
@@ -233,7 +234,6 @@ void TApplication::Initialize() {
     return;
   }
   SkipUnusedSessionBusLaunch();
-  QGuiApplication::setDesktopFileName(QStringLiteral(SIXTEEN_DESKTOP_FILE_NAME));
 }
 
 void TApplication::Run() {
