@@ -14,6 +14,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
+const std::string kUser = "org.sixteen.TestUser";
+
 std::string MakePrivateDir(const std::string& name) {
   std::string pattern =
       (std::filesystem::temp_directory_path() / ("sixteen-" + name + "-XXXXXX")).string();
@@ -39,6 +41,10 @@ DesktopSession::DesktopSession(std::string desktop)
                   "member='BindShortcuts'",
                   "type='method_call',interface='org.freedesktop.impl.portal.GlobalShortcuts',"
                   "member='BindShortcuts'"});
+  // Every message on the bus, when asked for while tracing a test (SIXTEEN_BUS_TRACE=FILE).
+  if (const char* trace = std::getenv("SIXTEEN_BUS_TRACE"); trace != nullptr && *trace != 0) {
+    StartPart({"/bin/sh", "-c", "exec dbus-monitor --session >>\"$1\"", "sh", trace});
+  }
 }
 
 DesktopSession::~DesktopSession() {
@@ -115,6 +121,20 @@ bool DesktopSession::ExportEnvironment() const {
   return bus_.Call("org.freedesktop.DBus", "/org/freedesktop/DBus",
                    "org.freedesktop.DBus.UpdateActivationEnvironment",
                    {"dict:string:string:" + entries});
+}
+
+void DesktopSession::StartUser() {
+  AddService("org.a11y.Bus.service");
+  user_ =
+      &StartPart({"/usr/bin/python3", SIXTEEN_DESKTOP_USER}, {{"PYTHONDONTWRITEBYTECODE", "1"}});
+  if (!bus_.WaitForName(kUser)) {
+    throw std::runtime_error("the test's user did not start: " + user_->Stderr());
+  }
+}
+
+bool DesktopSession::Press(const std::string& label) const {
+  return user_ != nullptr &&
+         bus_.Call(kUser, "/org/sixteen/TestUser", kUser + ".Press", {"string:" + label});
 }
 
 void DesktopSession::AddService(const std::string& serviceFile) const {

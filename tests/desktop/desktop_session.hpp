@@ -38,6 +38,9 @@ class DesktopSession {
   virtual std::map<std::string, std::string> Environment() const;
   // Every BindShortcuts call on the session bus so far, in order.
   std::vector<Binding> Bindings() const;
+  // Clicks the button so labelled in whatever window shows one, as the session's user
+  // (StartUser) does through AT-SPI; false if none does.
+  bool Press(const std::string& label) const;
 
  protected:
   // `desktop` is what XDG_CURRENT_DESKTOP says, by which the portal picks its backends.
@@ -60,6 +63,11 @@ class DesktopSession {
   // Gives the services the bus starts the session's environment, as a desktop's session manager
   // does; true if the bus took it.
   bool ExportEnvironment() const;
+  // Starts the test's user (desktop_user.py) on the session bus, and lets the bus start the
+  // accessibility bus through which the user reads the windows.
+  void StartUser();
+  // The user's process, once started.
+  const x11test::Process& User() const { return *user_; }
 
  private:
   std::string desktop_;
@@ -73,4 +81,5 @@ class DesktopSession {
   x11test::Process* monitor_ = nullptr;
   x11test::Process* store_ = nullptr;
   x11test::Process* frontend_ = nullptr;
+  x11test::Process* user_ = nullptr;
 };

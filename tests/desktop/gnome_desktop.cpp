@@ -39,10 +39,7 @@ GnomeDesktop::GnomeDesktop() : DesktopSession("GNOME") {
   }
   StartPart({"/usr/libexec/xdg-desktop-portal-gnome"});
   StartPortal(Applications::kInstalledAndHome);
-  user_ = &StartPart({"/usr/bin/python3", SIXTEEN_GNOME_USER}, {{"PYTHONDONTWRITEBYTECODE", "1"}});
-  if (!Bus().WaitForName(kUser)) {
-    throw std::runtime_error("the test's user did not start: " + user_->Stderr());
-  }
+  StartUser();
   Tap(kKeyEscape);
 }
 
@@ -55,12 +52,8 @@ bool GnomeDesktop::Tap(std::uint32_t keyCode) const {
                     {"uint32:" + std::to_string(keyCode)});
 }
 
-bool GnomeDesktop::Press(const std::string& label) const {
-  return Bus().Call(kUser, "/org/sixteen/TestUser", kUser + ".Press", {"string:" + label});
-}
-
 double GnomeDesktop::LastPressStampMs() const {
-  std::istringstream lines(user_->Stderr());
+  std::istringstream lines(User().Stderr());
   double stamp = 0;
   const std::string prefix = "pressed ";
   for (std::string line; std::getline(lines, line);) {

@@ -17,6 +17,8 @@ KdeDesktop::KdeDesktop(bool portal) : DesktopSession("KDE") {
     throw std::runtime_error("KWin did not offer its global shortcuts (org.kde.kglobalaccel): " +
                              kwin.Stderr());
   }
+  // The user answers the portal's dialogs through AT-SPI.
+  StartUser();
   if (portal) {
     StartPortal();
   }
@@ -24,7 +26,9 @@ KdeDesktop::KdeDesktop(bool portal) : DesktopSession("KDE") {
 
 void KdeDesktop::StartPortal(Applications known) {
   if (!backend_) {
-    StartPart({SIXTEEN_PORTAL_KDE}, {{"QT_QPA_PLATFORM", "wayland"}});
+    // A Qt program: its accessibility bridge is off where no screen reader was asked for.
+    StartPart({SIXTEEN_PORTAL_KDE},
+              {{"QT_QPA_PLATFORM", "wayland"}, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}});
     backend_ = true;
   }
   DesktopSession::StartPortal("org.freedesktop.impl.portal.desktop.kde", known);
