@@ -9,6 +9,7 @@
 #include <QSocketNotifier>
 #include <QWidget>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -35,6 +36,14 @@ namespace {
 void HandleQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type == QtFatalMsg ||
       (type == QtWarningMsg && message.startsWith(QLatin1String("The Wayland connection ")))) {
+    // Qt's Wayland thread and the main thread may both find the connection broken: the first
+    // says so and ends the process, the other waits for that.
+    static std::atomic_flag ending;
+    if (ending.test_and_set()) {
+      for (;;) {
+        pause();
+      }
+    }
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, qPrintable(message));
     std::_Exit(1);
   }
