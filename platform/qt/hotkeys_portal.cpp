@@ -340,7 +340,7 @@ void PortalHotKeys::CreateSession() {
   QVariantMap options{{QStringLiteral("session_handle_token"), kSessionToken}};
   // HACK: xdg-desktop-portal 1.16 with KDE Plasma 5.27 binds only the shortcuts given here;
   // later portals bind through BindShortcuts and leave this be.
-  options.insert(QStringLiteral("shortcuts"), ShortcutsToBind(false));
+  options.insert(QStringLiteral("shortcuts"), ShortcutsToBind());
   CallWithRequest(QStringLiteral("CreateSession"), {}, options);
 }
 
@@ -353,12 +353,12 @@ void PortalHotKeys::BindShortcuts() {
   boundThisSession_ = true;
   changedWhileBinding_.reset();
   for (Key& key : keys_) {
-    key.asked = !key.bound;
+    key.asked = true;
   }
-  // All missing keys in one call: the desktop may ask the user about them in one dialog.
+  // All keys in one call: the desktop may ask the user about them in one dialog.
   CallWithRequest(
       QStringLiteral("BindShortcuts"),
-      {QVariant::fromValue(QDBusObjectPath(session_)), ShortcutsToBind(true), ParentWindow()}, {});
+      {QVariant::fromValue(QDBusObjectPath(session_)), ShortcutsToBind(), ParentWindow()}, {});
 }
 
 void PortalHotKeys::OnResponse(const QDBusMessage& message) {
@@ -408,9 +408,16 @@ void PortalHotKeys::OnListed(std::uint32_t response, const QVariantMap& results)
   }
   const Comparison listed =
       Compare(ReadShortcuts(results.value(QStringLiteral("shortcuts"))), false);
-  ReportMovedAndTaken(listed);
-  // The desktop is asked for what it lacks once in a session of the portal's.
-  Enter(listed.missing.isEmpty() || boundThisSession_ ? State::kBound : State::kBinding);
+  if (boundThisSession_) {
+    ReportMovedAndTaken(listed);
+    Enter(State::kBound);
+    return;
+  }
+  // Every key is bound once in each session of the portal's, listed or not: KDE 6.7 makes a
+  // program's shortcuts active only when they are bound in a session (asking nothing for those
+  // it knows), and keeps those the user declined with no key on them. The desktop's answer to
+  // the binding is what the user is told of.
+  Enter(State::kBinding);
 }
 
 void PortalHotKeys::OnBound(std::uint32_t response, const QVariantMap& results) {
@@ -675,12 +682,9 @@ QString PortalHotKeys::RequestPath(const QString& token) const {
   return kPortalPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
 }
 
-QVariant PortalHotKeys::ShortcutsToBind(bool unboundOnly) const {
+QVariant PortalHotKeys::ShortcutsToBind() const {
   QList<PortalShortcut> shortcuts;
   for (const Key& key : keys_) {
-    if (unboundOnly && key.bound) {
-      continue;
-    }
     shortcuts.push_back({key.shortcutId,
                          {{QStringLiteral("description"), key.description},
                           {QStringLiteral("preferred_trigger"), key.preferredTrigger}}});

@@ -58,7 +58,7 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
   //   kProbing -> kCreatingSession            the portal has global shortcuts
   //   kProbing -> kFellBack                   no portal, or none with global shortcuts
   //   kCreatingSession -> kListing            the session is made
-  //   kListing -> kBinding                    some keys are not bound yet
+  //   kListing -> kBinding                    the keys are not bound in this session yet
   //   kListing, kBinding -> kBound            the desktop has answered for every key
   //   any -> kWaiting                         the portal went away or closed the session, or
   //                                           refused a call (kFellBack instead while the
@@ -126,7 +126,7 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
   void CallAsync(const QDBusMessage& call,
                  const std::function<void(const QDBusMessage& reply)>& onReply);
   QString RequestPath(const QString& token) const;
-  QVariant ShortcutsToBind(bool unboundOnly) const;
+  QVariant ShortcutsToBind() const;
   // The window the desktop's dialog belongs to, as the portal names windows; empty where it
   // cannot be named.
   QString ParentWindow();

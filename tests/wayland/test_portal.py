@@ -301,8 +301,10 @@ class Control(dbus.service.Object):
     def Send(self, signal, whose, shortcut_id):
         """Emits Activated or Deactivated for `shortcut_id` in our session or a foreign one."""
         emit = getattr(self.portal, signal)
+        # With the activation token that portals from 1.21 on add.
         emit(self.session(whose), shortcut_id, dbus.UInt64(0),
-             dbus.Dictionary({}, signature="sv"))
+             dbus.Dictionary({"activation_token": dbus.String("sixteen-test-token")},
+                             signature="sv"))
 
     @dbus.service.method(CONTROL, in_signature="a{ss}")
     def ChangeShortcuts(self, triggers):
