@@ -437,9 +437,15 @@ void PortalHotKeys::OnBound(std::uint32_t response, const QVariantMap& results) 
   ReportMovedAndTaken(bound);
   if (!bound.missing.isEmpty()) {
     // GNOME answers its dialog's Cancel with 2 as well: the user may well have declined.
+    // A desktop that asks its user (KDE) keeps the keys they declined, with no key on them, where
+    // its settings can set them.
+    const std::string again =
+        "; Sixteen asks for " + ItThem(bound.missing) + " again when it next starts";
     Report(Names(bound.missing) + Were(bound.missing) +
-           (response == kUserCancelled ? " declined" : " not allowed by the desktop") +
-           "; Sixteen asks for " + ItThem(bound.missing) + " again when it next starts");
+           (response == kUserCancelled
+                ? " declined" + again + ", and the desktop's keyboard shortcut settings can set " +
+                      ItThem(bound.missing)
+                : " not allowed by the desktop" + again));
   }
   for (const QString& key : bound.missing + bound.taken) {
     asked.removeAll(key);

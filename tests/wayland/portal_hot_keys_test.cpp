@@ -55,7 +55,8 @@ const BindCase kBindCases[] = {
      {},
      kBothKeys,
      "Responded BindShortcuts",
-     "sixteen: F5 and F6 were declined; Sixteen asks for them again when it next starts\n",
+     "sixteen: F5 and F6 were declined; Sixteen asks for them again when it next starts, and the "
+     "desktop's keyboard shortcut settings can set them\n",
      false},
     // GNOME's Cancel answers so too, and the user cannot be told from a failure.
     {"GnomeCancelOrPortalError",
