@@ -79,6 +79,8 @@ std::string Names(const QStringList& keys) {
 
 std::string Were(const QStringList& keys) { return keys.size() == 1 ? " was" : " were"; }
 
+std::string Have(const QStringList& keys) { return keys.size() == 1 ? " has" : " have"; }
+
 std::string ItThem(const QStringList& keys) { return keys.size() == 1 ? "it" : "them"; }
 
 QList<PortalShortcut> ReadShortcuts(const QVariant& value) {
@@ -433,35 +435,59 @@ void PortalHotKeys::OnBound(std::uint32_t response, const QVariantMap& results) 
       asked << key.shortcutId;
     }
   }
-  const Comparison bound = Compare(ReadShortcuts(given), true);
+  Comparison bound = Compare(ReadShortcuts(given), true);
+  // Whose the keys given with no trigger are, KDE's daemon tells below.
+  const QStringList noTrigger = std::exchange(bound.taken, {});
   ReportMovedAndTaken(bound);
-  if (!bound.missing.isEmpty()) {
-    // GNOME answers its dialog's Cancel with 2 as well: the user may well have declined.
-    // A desktop that asks its user (KDE) keeps the keys they declined, with no key on them, where
-    // its settings can set them.
-    const std::string again =
-        "; Sixteen asks for " + ItThem(bound.missing) + " again when it next starts";
+  if (response == kUserCancelled && !bound.missing.isEmpty()) {
+    // KDE, which asked its user, keeps the declined keys with no key on them and does not ask
+    // again; its settings can set them.
     Report(Names(bound.missing) + Were(bound.missing) +
-           (response == kUserCancelled
-                ? " declined" + again + ", and the desktop's keyboard shortcut settings can set " +
-                      ItThem(bound.missing)
-                : " not allowed by the desktop" + again));
+           " declined; the desktop's keyboard shortcut settings can set " + ItThem(bound.missing));
+  } else if (!bound.missing.isEmpty()) {
+    // GNOME answers its dialog's Cancel so, and asks again at the next start.
+    Report(Names(bound.missing) + Were(bound.missing) +
+           " not allowed by the desktop; Sixteen asks for " + ItThem(bound.missing) +
+           " again when it next starts");
   }
-  for (const QString& key : bound.missing + bound.taken) {
+  for (const QString& key : bound.missing) {
     asked.removeAll(key);
   }
-  AskKdeWhoHolds(asked);
+  AskKdeWhoHolds(asked, [this, noTrigger](const Holders& holders) {
+    Comparison held;
+    held.taken = holders.others;
+    QStringList unset;
+    for (const QString& id : noTrigger) {
+      if (holders.sixteen.contains(id)) {
+        unset << id;
+      } else if (!holders.others.contains(id)) {
+        // No daemon to ask: a desktop keeps a shortcut with no key when another has the key.
+        held.taken << id;
+      }
+    }
+    ReportMovedAndTaken(held);
+    if (!unset.isEmpty()) {
+      Report(Names(unset) + Have(unset) +
+             " no key on this desktop (declined before); its keyboard shortcut settings can set " +
+             ItThem(unset));
+    }
+  });
   Enter(State::kBound);
 }
 
-void PortalHotKeys::AskKdeWhoHolds(const QStringList& shortcutIds) {
+void PortalHotKeys::AskKdeWhoHolds(const QStringList& shortcutIds,
+                                   const std::function<void(const Holders& holders)>& then) {
   // KDE's portal answers with the keys as they were asked for even when another shortcut of the
   // desktop's has one, and then keeps ours with no key; only its daemon tells. Elsewhere the
   // daemon is not running, and is not started for this.
   struct Answers {
     qsizetype awaited;
-    Comparison held;
+    Holders holders;
   };
+  if (shortcutIds.isEmpty()) {
+    then({});
+    return;
+  }
   auto answers = std::make_shared<Answers>(Answers{shortcutIds.size(), {}});
   for (const QString& id : shortcutIds) {
     const Key* key = FindKey(id);
@@ -470,15 +496,17 @@ void PortalHotKeys::AskKdeWhoHolds(const QStringList& shortcutIds) {
         QStringLiteral("action"));
     call << KdeKeyCode(key->modifiers, key->virtualKey);
     call.setAutoStartService(false);
-    CallAsync(call, [this, id, answers](const QDBusMessage& reply) {
-      // The action that has the key: its component first, ours being the application id.
+    CallAsync(call, [id, answers, then](const QDBusMessage& reply) {
+      // The action that has the key: its component first, ours being the application id; none
+      // where no shortcut has it on.
       const QStringList holder = reply.arguments().value(0).toStringList();
-      if (reply.type() == QDBusMessage::ReplyMessage && !holder.isEmpty() &&
-          holder.first() != QLatin1String(SIXTEEN_DESKTOP_FILE_NAME)) {
-        answers->held.taken << id;
+      if (reply.type() == QDBusMessage::ReplyMessage) {
+        const bool ours =
+            holder.isEmpty() || holder.first() == QLatin1String(SIXTEEN_DESKTOP_FILE_NAME);
+        (ours ? answers->holders.sixteen : answers->holders.others) << id;
       }
       if (--answers->awaited == 0) {
-        ReportMovedAndTaken(answers->held);
+        then(answers->holders);
       }
     });
   }

@@ -116,8 +116,15 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
   Comparison Compare(const QList<PortalShortcut>& shortcuts, bool askedOnly);
   // Tells the user of keys the desktop moved or holds for someone else.
   void ReportMovedAndTaken(const Comparison& comparison);
-  // Tells the user of those keys that KDE gave to another of its shortcuts.
-  void AskKdeWhoHolds(const QStringList& shortcutIds);
+  // Whom KDE's shortcuts daemon gives each key: another program, or no one but Sixteen (which
+  // it may keep with no key on it, as after the user declined). Keys it says nothing of, as
+  // where it does not run, are in neither list.
+  struct Holders {
+    QStringList others;
+    QStringList sixteen;
+  };
+  void AskKdeWhoHolds(const QStringList& shortcutIds,
+                      const std::function<void(const Holders& holders)>& then);
 
   // Sends a portal call answered through a Request object at the path predicted from our
   // unique name and a fresh handle token.

@@ -55,8 +55,7 @@ const BindCase kBindCases[] = {
      {},
      kBothKeys,
      "Responded BindShortcuts",
-     "sixteen: F5 and F6 were declined; Sixteen asks for them again when it next starts, and the "
-     "desktop's keyboard shortcut settings can set them\n",
+     "sixteen: F5 and F6 were declined; the desktop's keyboard shortcut settings can set them\n",
      false},
     // GNOME's Cancel answers so too, and the user cannot be told from a failure.
     {"GnomeCancelOrPortalError",
@@ -102,6 +101,28 @@ const BindCase kBindCases[] = {
      "sixteen: F5 is already taken by another program; it will not reach this window; the "
      "desktop's keyboard shortcut settings can give it to Sixteen\n",
      true},
+    // KDE 6.3 binds with no key on a shortcut when another of its shortcuts has the key; with no
+    // daemon to ask, that is what Sixteen takes it for.
+    {"NoTriggerAndNoDaemonToAsk",
+     {"--case", "no-trigger"},
+     nullptr,
+     {},
+     kBothKeys,
+     "Responded BindShortcuts",
+     "sixteen: F5 and F6 are already taken by other programs; they will not reach this window; "
+     "the desktop's keyboard shortcut settings can give them to Sixteen\n",
+     false},
+    // KDE 6.7 keeps the keys the user declined with none on them, and binds them so, asking
+    // nothing: no other program has them.
+    {"NoTriggerOnKeysDeclinedBefore",
+     {"--case", "kde-declined-before"},
+     nullptr,
+     {},
+     kBothKeys,
+     "KGlobalAccel.action 0x1000035",
+     "sixteen: F5 and F6 have no key on this desktop (declined before); its keyboard shortcut "
+     "settings can set them\n",
+     false},
     // KDE lists the keys with no trigger after the user declined them, or another of its
     // shortcuts took one: bound again, its shortcuts daemon tells which, once.
     {"KeysListedWithNoTrigger",
