@@ -47,6 +47,11 @@ void HandleQtMessage(QtMsgType type, const QMessageLogContext& context, const QS
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, qPrintable(message));
     std::_Exit(1);
   }
+  // Qt 6.11 tells the portal the application id itself, and warns where the portal does not
+  // take it; the hot keys' own line says why, and what to do.
+  if (message.startsWith(QLatin1String("Failed to register with host portal"))) {
+    return;
+  }
   std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
                qPrintable(qFormatLogMessage(type, context, message)));
 }
