@@ -46,6 +46,23 @@ void ProgramOnDesktop::ExpectF6Stops(DesktopProgram& program) {
   EXPECT_TRUE(program.CurrentTitle().starts_with(kRunning)) << program.CurrentTitle();
 }
 
+void ProgramOnDesktop::ExpectRounds(DesktopProgram& program, int rounds) {
+  for (int round = 1; round <= rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::size_t before = program.Titles().size();
+    Tap(kKeyF5);
+    const auto started = program.WaitForTitle(kRunning, before, 5s);
+    ASSERT_TRUE(started.has_value()) << program.CurrentTitle();
+    EXPECT_EQ(ProgramOnDisplay::ElapsedIn(started->text), "00:00:00");
+    // Stopped: no title more while four refreshes would have come.
+    Tap(kKeyF6);
+    std::this_thread::sleep_for(200ms);
+    const std::size_t stopped = program.Titles().size();
+    std::this_thread::sleep_for(400ms);
+    ASSERT_EQ(program.Titles().size(), stopped) << program.CurrentTitle();
+  }
+}
+
 void ProgramOnDesktop::ExpectF5DoesNothing(DesktopProgram& program) {
   const std::size_t before = program.Titles().size();
   Tap(kKeyF5);

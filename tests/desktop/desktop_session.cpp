@@ -125,6 +125,10 @@ bool DesktopSession::ExportEnvironment() const {
 
 void DesktopSession::StartUser() {
   AddService("org.a11y.Bus.service");
+  // Started now, as a desktop session starts it: Qt's programs look for it only at their start.
+  if (!bus_.Call("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")) {
+    throw std::runtime_error("the accessibility bus did not start");
+  }
   user_ =
       &StartPart({"/usr/bin/python3", SIXTEEN_DESKTOP_USER}, {{"PYTHONDONTWRITEBYTECODE", "1"}});
   if (!bus_.WaitForName(kUser)) {

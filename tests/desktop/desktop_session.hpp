@@ -41,6 +41,8 @@ class DesktopSession {
   // Clicks the button so labelled in whatever window shows one, as the session's user
   // (StartUser) does through AT-SPI; false if none does.
   bool Press(const std::string& label) const;
+  // The user's process, once started: its stderr says what it saw.
+  const x11test::Process& User() const { return *user_; }
 
  protected:
   // `desktop` is what XDG_CURRENT_DESKTOP says, by which the portal picks its backends.
@@ -63,11 +65,9 @@ class DesktopSession {
   // Gives the services the bus starts the session's environment, as a desktop's session manager
   // does; true if the bus took it.
   bool ExportEnvironment() const;
-  // Starts the test's user (desktop_user.py) on the session bus, and lets the bus start the
-  // accessibility bus through which the user reads the windows.
+  // Starts the test's user (desktop_user.py) on the session bus, and the accessibility bus
+  // through which the user reads the windows.
   void StartUser();
-  // The user's process, once started.
-  const x11test::Process& User() const { return *user_; }
 
  private:
   std::string desktop_;

@@ -85,6 +85,9 @@ class User(dbus.service.Object):
             if name == label:
                 node.do_action(0)
                 return
+        shown = [name for name, _ in buttons()]
+        sys.stderr.write("no button %s among %s\n" % (label, shown))
+        sys.stderr.flush()
         raise dbus.exceptions.DBusException(
             "no button " + label, name="org.sixteen.TestUser.NoSuchButton")
 
