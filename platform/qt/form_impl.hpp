@@ -12,6 +12,7 @@
 #include "arrow_focus.hpp"
 #include "caption_pictures.hpp"
 #include "form.hpp"
+#include "hotkey_registry.hpp"
 #include "hotkeys_qt.hpp"
 
 namespace platform {
@@ -48,17 +49,11 @@ struct TForm::Impl {
   std::unique_ptr<FormWidget> widget;
   // The captions of its buttons, drawn once and shared by them.
   CaptionPictures captions;
-  // The form's global hot keys; released with the form.
+  // What the form registered and how each key stands, and the backend that takes them;
+  // released with the form.
+  HotKeyRegistry hotKeyRegistry;
   std::unique_ptr<HotKeyBackend> hotKeys;
-  // The hot keys other programs held when this form registered them, and the timer that tells
-  // the user of them once the event loop runs.
-  std::vector<std::string> takenHotKeys;
-  std::unique_ptr<QTimer> takenHotKeysNotice;
 };
-
-// Notes a hot key of the form that another program holds; the user is told of all such keys
-// in one notice once the form is on the screen.
-void NoticeTakenHotKey(TForm::Impl& form, const std::string& key);
 
 // A Qt font for a TFont.
 QFont ToQFont(const TFont& font);

@@ -3,15 +3,18 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QPalette>
 #include <QScreen>
 #include <QWindow>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "form.hpp"
 #include "form_impl.hpp"
+#include "hotkey_press.hpp"
 #include "placement.hpp"
 #include "report.hpp"
 #include "x11.hpp"
@@ -173,6 +176,16 @@ QPalette::ColorRole ToColorRole(TColor color) {
   return QPalette::WindowText;
 }
 
+HotKeyRegistry& HotKeysOf(TForm& form) { return form.Native().hotKeyRegistry; }
+
+// Queued on the window: Qt owns the call until it has run, and drops it if the window goes
+// first. The analyzer does not follow Qt's queue and takes the call for a leak.
+// NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
+void PostToForm(TForm& form, std::function<void()> task) {
+  QMetaObject::invokeMethod(form.Native().widget.get(), std::move(task), Qt::QueuedConnection);
+}
+// NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
+
 TForm::TForm() : impl_(std::make_unique<Impl>()) {
   impl_->widget = std::make_unique<FormWidget>([this] { Resize(); });
   font_.OnChange = [this] { impl_->widget->setFont(ToQFont(font_)); };
@@ -194,14 +207,6 @@ void TForm::SetCaption(std::string_view caption) {
 int TForm::ClientWidth() const { return impl_->widget->width(); }
 
 int TForm::ClientHeight() const { return impl_->widget->height(); }
-
-void TForm::Dispatch(TMessage& /*message*/) {}
-
-void TForm::Resize() {
-  if (OnResize) {
-    OnResize(*this);
-  }
-}
 
 void TForm::ApplyDescription(const FormDescription& description) {
   // Qt lays windows out in device-independent pixels of 96 per inch and scales them to the
