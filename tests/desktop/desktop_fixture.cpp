@@ -54,11 +54,15 @@ void ProgramOnDesktop::ExpectRounds(DesktopProgram& program, int rounds) {
     const auto started = program.WaitForTitle(kRunning, before, 5s);
     ASSERT_TRUE(started.has_value()) << program.CurrentTitle();
     EXPECT_EQ(ProgramOnDisplay::ElapsedIn(started->text), "00:00:00");
-    // Stopped: no title more while four refreshes would have come.
+    // Stopped, once the press is through: no title more while a running clock would have
+    // written the next second. A desktop under load may pass the press on late.
+    const std::size_t stops = Session().Activations("F6");
     Tap(kKeyF6);
+    ASSERT_TRUE(x11test::WaitUntil([&] { return Session().Activations("F6") > stops; }, 10s))
+        << "F6 did not reach the program";
     std::this_thread::sleep_for(200ms);
     const std::size_t stopped = program.Titles().size();
-    std::this_thread::sleep_for(400ms);
+    std::this_thread::sleep_for(1100ms);
     ASSERT_EQ(program.Titles().size(), stopped) << program.CurrentTitle();
   }
 }

@@ -34,13 +34,16 @@ DesktopSession::DesktopSession(std::string desktop)
   if (!ExportEnvironment()) {
     throw std::runtime_error("the session bus did not take the session's environment");
   }
-  // The portal's BindShortcuts and its backend's, logged on stderr, where the test reads them.
+  // The portal's BindShortcuts and its backend's, and the activations the portal sends, logged on
+  // stderr, where the test reads them.
   monitor_ =
       &StartPart({"/bin/sh", "-c", "exec dbus-monitor --session \"$@\" >&2", "sh",
                   "type='method_call',interface='org.freedesktop.portal.GlobalShortcuts',"
                   "member='BindShortcuts'",
                   "type='method_call',interface='org.freedesktop.impl.portal.GlobalShortcuts',"
-                  "member='BindShortcuts'"});
+                  "member='BindShortcuts'",
+                  "type='signal',interface='org.freedesktop.portal.GlobalShortcuts',"
+                  "member='Activated'"});
   // Every message on the bus, when asked for while tracing a test (SIXTEEN_BUS_TRACE=FILE).
   if (const char* trace = std::getenv("SIXTEEN_BUS_TRACE"); trace != nullptr && *trace != 0) {
     StartPart({"/bin/sh", "-c", "exec dbus-monitor --session >>\"$1\"", "sh", trace});
@@ -101,6 +104,26 @@ std::vector<DesktopSession::Binding> DesktopSession::Bindings() const {
     }
   }
   return bindings;
+}
+
+std::size_t DesktopSession::Activations(const std::string& shortcutId) const {
+  // The signal's header, then its arguments one a line: the session, then the shortcut's id.
+  static const std::regex kSignal(R"(^signal .* member=Activated$)");
+  const std::string id = "   string \"" + shortcutId + "\"";
+  std::size_t count = 0;
+  bool inSignal = false;
+  std::istringstream lines(monitor_->Stderr());
+  for (std::string line; std::getline(lines, line);) {
+    if (std::regex_search(line, kSignal)) {
+      inSignal = true;
+    } else if (inSignal && line.starts_with("   string ")) {
+      count += line == id ? 1 : 0;
+      inSignal = false;
+    } else if (!line.starts_with(" ")) {
+      inSignal = false;
+    }
+  }
+  return count;
 }
 
 const x11test::SessionBus& DesktopSession::StartSystemBus() {

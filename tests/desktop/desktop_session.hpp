@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,6 +39,8 @@ class DesktopSession {
   virtual std::map<std::string, std::string> Environment() const;
   // Every BindShortcuts call on the session bus so far, in order.
   std::vector<Binding> Bindings() const;
+  // How many times the portal has sent Activated for that shortcut so far.
+  std::size_t Activations(const std::string& shortcutId) const;
   // Clicks the button so labelled in whatever window shows one, as the session's user
   // (StartUser) does through AT-SPI; false if none does.
   bool Press(const std::string& label) const;
