@@ -56,6 +56,10 @@ std::string WasWere(const std::vector<std::string>& keys) {
   return keys.size() == 1 ? " was" : " were";
 }
 
+std::string HasHave(const std::vector<std::string>& keys) {
+  return keys.size() == 1 ? " has" : " have";
+}
+
 }  // namespace
 
 std::string MovedHotKeyText(const std::string& key, const std::string& trigger) {
@@ -69,8 +73,14 @@ std::string TakenShortcutsText(const std::vector<std::string>& keys) {
 }
 
 std::string DeclinedHotKeysText(const std::vector<std::string>& keys) {
-  return HotKeyNames(keys) + WasWere(keys) + " declined; Sixteen asks for " + ItThem(keys) +
-         " again when it next starts";
+  return HotKeyNames(keys) + WasWere(keys) +
+         " declined; the desktop's keyboard shortcut settings can set " + ItThem(keys);
+}
+
+std::string UnsetHotKeysText(const std::vector<std::string>& keys) {
+  return HotKeyNames(keys) + HasHave(keys) +
+         " no key on this desktop (declined before); its keyboard shortcut settings can set " +
+         ItThem(keys);
 }
 
 std::string RefusedHotKeysText(const std::vector<std::string>& keys) {

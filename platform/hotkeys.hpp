@@ -58,6 +58,8 @@ std::string MovedHotKeyText(const std::string& key, const std::string& trigger);
 std::string TakenShortcutsText(const std::vector<std::string>& keys);
 // Of keys the user declined in the desktop's dialog.
 std::string DeclinedHotKeysText(const std::vector<std::string>& keys);
+// Of keys the desktop keeps for Sixteen with no key on them, as after the user declined them.
+std::string UnsetHotKeysText(const std::vector<std::string>& keys);
 // Of keys the desktop did not allow, with no word of why.
 std::string RefusedHotKeysText(const std::vector<std::string>& keys);
 // Of keys the desktop took back after giving them.

@@ -9,6 +9,7 @@
 #include <QSocketNotifier>
 #include <QWidget>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -35,8 +36,21 @@ namespace {
 void HandleQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type == QtFatalMsg ||
       (type == QtWarningMsg && message.startsWith(QLatin1String("The Wayland connection ")))) {
+    // Qt's Wayland thread and the main thread may both find the connection broken: the first
+    // says so and ends the process, the other waits for that.
+    static std::atomic_flag ending;
+    if (ending.test_and_set()) {
+      for (;;) {
+        pause();
+      }
+    }
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, qPrintable(message));
     std::_Exit(1);
+  }
+  // Qt 6.11 tells the portal the application id itself, and warns where the portal does not
+  // take it; the hot keys' own line says why, and what to do.
+  if (message.startsWith(QLatin1String("Failed to register with host portal"))) {
+    return;
   }
   std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
                qPrintable(qFormatLogMessage(type, context, message)));
@@ -224,6 +238,7 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {
   qInstallMessageHandler(HandleStartUpMessage);
+  QGuiApplication::setDesktopFileName(QStringLiteral(SIXTEEN_DESKTOP_FILE_NAME));
   impl_->application = std::make_unique<QApplication>(impl_->argc, impl_->argv.data());
   qInstallMessageHandler(HandleQtMessage);
   impl_->quitOnSignal.Listen();
@@ -233,7 +248,6 @@ void TApplication::Initialize() {
     return;
   }
   SkipUnusedSessionBusLaunch();
-  QGuiApplication::setDesktopFileName(QStringLiteral(SIXTEEN_DESKTOP_FILE_NAME));
 }
 
 void TApplication::Run() {

@@ -46,6 +46,27 @@ void ProgramOnDesktop::ExpectF6Stops(DesktopProgram& program) {
   EXPECT_TRUE(program.CurrentTitle().starts_with(kRunning)) << program.CurrentTitle();
 }
 
+void ProgramOnDesktop::ExpectRounds(DesktopProgram& program, int rounds) {
+  for (int round = 1; round <= rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::size_t before = program.Titles().size();
+    Tap(kKeyF5);
+    const auto started = program.WaitForTitle(kRunning, before, 5s);
+    ASSERT_TRUE(started.has_value()) << program.CurrentTitle();
+    EXPECT_EQ(ProgramOnDisplay::ElapsedIn(started->text), "00:00:00");
+    // Stopped, once the press is through: no title more while a running clock would have
+    // written the next second. A desktop under load may pass the press on late.
+    const std::size_t stops = Session().Activations("F6");
+    Tap(kKeyF6);
+    ASSERT_TRUE(x11test::WaitUntil([&] { return Session().Activations("F6") > stops; }, 10s))
+        << "F6 did not reach the program";
+    std::this_thread::sleep_for(200ms);
+    const std::size_t stopped = program.Titles().size();
+    std::this_thread::sleep_for(1100ms);
+    ASSERT_EQ(program.Titles().size(), stopped) << program.CurrentTitle();
+  }
+}
+
 void ProgramOnDesktop::ExpectF5DoesNothing(DesktopProgram& program) {
   const std::size_t before = program.Titles().size();
   Tap(kKeyF5);

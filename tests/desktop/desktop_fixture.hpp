@@ -31,6 +31,9 @@ class ProgramOnDesktop : public testing::Test {
   bool DealWithF5(DesktopProgram& program);
   // F6 freezes the title: were the clock still running, a new title would come every 100 ms.
   void ExpectF6Stops(DesktopProgram& program);
+  // `rounds` times F5 then F6, the keys already working: each F5 starts the stopwatch from
+  // nothing, each F6 stops it.
+  void ExpectRounds(DesktopProgram& program, int rounds);
   // F5 does nothing in the program: no stopwatch starts.
   void ExpectF5DoesNothing(DesktopProgram& program);
 

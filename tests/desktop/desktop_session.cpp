@@ -14,6 +14,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
+const std::string kUser = "org.sixteen.TestUser";
+
 std::string MakePrivateDir(const std::string& name) {
   std::string pattern =
       (std::filesystem::temp_directory_path() / ("sixteen-" + name + "-XXXXXX")).string();
@@ -32,18 +34,25 @@ DesktopSession::DesktopSession(std::string desktop)
   if (!ExportEnvironment()) {
     throw std::runtime_error("the session bus did not take the session's environment");
   }
-  // The portal's BindShortcuts and its backend's, logged on stderr, where the test reads them.
+  // The portal's BindShortcuts and its backend's, and the activations the portal sends, logged on
+  // stderr, where the test reads them.
   monitor_ =
       &StartPart({"/bin/sh", "-c", "exec dbus-monitor --session \"$@\" >&2", "sh",
                   "type='method_call',interface='org.freedesktop.portal.GlobalShortcuts',"
                   "member='BindShortcuts'",
                   "type='method_call',interface='org.freedesktop.impl.portal.GlobalShortcuts',"
-                  "member='BindShortcuts'"});
+                  "member='BindShortcuts'",
+                  "type='signal',interface='org.freedesktop.portal.GlobalShortcuts',"
+                  "member='Activated'"});
   // A monitor loses its own name on the bus once it is one: from then on it misses no call.
   if (!x11test::WaitUntil(
           [&] { return monitor_->Stderr().find("member=NameLost") != std::string::npos; }, 20s)) {
     throw std::runtime_error("dbus-monitor did not start watching the session bus: " +
                              monitor_->Stderr());
+  }
+  // Every message on the bus, when asked for while tracing a test (SIXTEEN_BUS_TRACE=FILE).
+  if (const char* trace = std::getenv("SIXTEEN_BUS_TRACE"); trace != nullptr && *trace != 0) {
+    StartPart({"/bin/sh", "-c", "exec dbus-monitor --session >>\"$1\"", "sh", trace});
   }
 }
 
@@ -103,6 +112,26 @@ std::vector<DesktopSession::Binding> DesktopSession::Bindings() const {
   return bindings;
 }
 
+std::size_t DesktopSession::Activations(const std::string& shortcutId) const {
+  // The signal's header, then its arguments one a line: the session, then the shortcut's id.
+  static const std::regex kSignal(R"(^signal .* member=Activated$)");
+  const std::string id = "   string \"" + shortcutId + "\"";
+  std::size_t count = 0;
+  bool inSignal = false;
+  std::istringstream lines(monitor_->Stderr());
+  for (std::string line; std::getline(lines, line);) {
+    if (std::regex_search(line, kSignal)) {
+      inSignal = true;
+    } else if (inSignal && line.starts_with("   string ")) {
+      count += line == id ? 1 : 0;
+      inSignal = false;
+    } else if (!line.starts_with(" ")) {
+      inSignal = false;
+    }
+  }
+  return count;
+}
+
 const x11test::SessionBus& DesktopSession::StartSystemBus() {
   systemBus_.emplace();
   if (!ExportEnvironment()) {
@@ -121,6 +150,24 @@ bool DesktopSession::ExportEnvironment() const {
   return bus_.Call("org.freedesktop.DBus", "/org/freedesktop/DBus",
                    "org.freedesktop.DBus.UpdateActivationEnvironment",
                    {"dict:string:string:" + entries});
+}
+
+void DesktopSession::StartUser() {
+  AddService("org.a11y.Bus.service");
+  // Started now, as a desktop session starts it: Qt's programs look for it only at their start.
+  if (!bus_.Call("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")) {
+    throw std::runtime_error("the accessibility bus did not start");
+  }
+  user_ =
+      &StartPart({"/usr/bin/python3", SIXTEEN_DESKTOP_USER}, {{"PYTHONDONTWRITEBYTECODE", "1"}});
+  if (!bus_.WaitForName(kUser)) {
+    throw std::runtime_error("the test's user did not start: " + user_->Stderr());
+  }
+}
+
+bool DesktopSession::Press(const std::string& label) const {
+  return user_ != nullptr &&
+         bus_.Call(kUser, "/org/sixteen/TestUser", kUser + ".Press", {"string:" + label});
 }
 
 void DesktopSession::AddService(const std::string& serviceFile) const {

@@ -39,10 +39,7 @@ GnomeDesktop::GnomeDesktop() : DesktopSession("GNOME") {
   }
   StartPart({"/usr/libexec/xdg-desktop-portal-gnome"});
   StartPortal(Applications::kInstalledAndHome);
-  user_ = &StartPart({"/usr/bin/python3", SIXTEEN_GNOME_USER}, {{"PYTHONDONTWRITEBYTECODE", "1"}});
-  if (!Bus().WaitForName(kUser)) {
-    throw std::runtime_error("the test's user did not start: " + user_->Stderr());
-  }
+  StartUser();
   // The session starts in the overview, which takes keys only once its opening animation is
   // over: an Escape before is lost. gnome-shell says when that is, in its log.
   if (!x11test::WaitUntil(
@@ -51,7 +48,7 @@ GnomeDesktop::GnomeDesktop() : DesktopSession("GNOME") {
     throw std::runtime_error("gnome-shell did not finish its start-up: " + shell.Stderr());
   }
   if (!Tap(kKeyEscape)) {
-    throw std::runtime_error("the test's user could not press Escape: " + user_->Stderr());
+    throw std::runtime_error("the test's user could not press Escape: " + User().Stderr());
   }
 }
 
@@ -64,12 +61,8 @@ bool GnomeDesktop::Tap(std::uint32_t keyCode) const {
                     {"uint32:" + std::to_string(keyCode)});
 }
 
-bool GnomeDesktop::Press(const std::string& label) const {
-  return Bus().Call(kUser, "/org/sixteen/TestUser", kUser + ".Press", {"string:" + label});
-}
-
 double GnomeDesktop::LastPressStampMs() const {
-  std::istringstream lines(user_->Stderr());
+  std::istringstream lines(User().Stderr());
   double stamp = 0;
   const std::string prefix = "pressed ";
   for (std::string line; std::getline(lines, line);) {

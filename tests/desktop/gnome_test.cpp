@@ -45,6 +45,8 @@ class OnGnome : public ProgramOnDesktop {
 TEST_F(OnGnome, AddInTheDialogBindsF5AndF6) {
   auto program = Start();
   ExpectTheKeys(*program);
+  ExpectRounds(*program, 20);
+  EXPECT_EQ(program->Said(), "");
 }
 
 // The dialog stands on the program's window, which mutter exported for it.

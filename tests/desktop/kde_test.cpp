@@ -32,6 +32,12 @@ class OnKde : public ProgramOnDesktop {
   virtual bool PortalFromTheStart() const { return true; }
 
   void StartPortal(DesktopSession::Applications known) override { desktop->StartPortal(known); }
+  bool AllowTheKeys() override { return !desktop->AsksBeforeBinding() || Answer("OK"); }
+
+  // Answers KDE's dialog once it shows.
+  bool Answer(const std::string& button) const {
+    return x11test::WaitUntil([&] { return desktop->Press(button); }, 30s);
+  }
 
   std::unique_ptr<KdeDesktop> desktop;
   std::unique_ptr<FakeKeyboard> keyboard;
@@ -39,6 +45,7 @@ class OnKde : public ProgramOnDesktop {
 
 TEST_F(OnKde, FirstStartBindsTheKeysAndSaysNothing) {
   auto program = Start();
+  ASSERT_TRUE(AllowTheKeys()) << program->Said() << desktop->User().Stderr();
   ASSERT_TRUE(DealWithF5(*program)) << program->Said();
   EXPECT_TRUE(program->Process().Running());
   EXPECT_EQ(program->Said(), "");
@@ -46,6 +53,7 @@ TEST_F(OnKde, FirstStartBindsTheKeysAndSaysNothing) {
 
 TEST_F(OnKde, F5DealsAndStartsTheStopwatchAndF6StopsIt) {
   auto program = Start();
+  ASSERT_TRUE(AllowTheKeys()) << program->Said();
   ASSERT_TRUE(DealWithF5(*program)) << program->Said();
   ASSERT_TRUE(program->WaitForTitle(kRunning + "00:00:01").has_value()) << program->CurrentTitle();
   ExpectF6Stops(*program);
@@ -61,6 +69,7 @@ TEST_F(OnKde, F5DealsAndStartsTheStopwatchAndF6StopsIt) {
 TEST_F(OnKde, ARestartKeepsTheKeysAndAsksNothing) {
   {
     auto first = Start();
+    ASSERT_TRUE(AllowTheKeys()) << first->Said();
     ASSERT_TRUE(DealWithF5(*first)) << first->Said();
     first->End();
     EXPECT_EQ(first->Said(), "");
@@ -78,6 +87,9 @@ TEST_F(OnKde, AKeyAnotherShortcutHoldsIsSaidToBeTaken) {
   for (int start = 1; start <= 2; ++start) {
     SCOPED_TRACE("start " + std::to_string(start));
     auto program = Start();
+    if (start == 1) {
+      ASSERT_TRUE(AllowTheKeys()) << program->Said();
+    }
     const std::string said = WaitForWords(*program);
     EXPECT_EQ(said, kSays +
                         "F5 is already taken by another program; it will not reach this "
@@ -92,6 +104,7 @@ TEST_F(OnKde, AKeyAnotherShortcutHoldsIsSaidToBeTaken) {
 // under.
 TEST_F(OnKde, BindingNamesTheWindowByItsExportedHandle) {
   auto program = Start();
+  ASSERT_TRUE(AllowTheKeys()) << program->Said();
   ASSERT_TRUE(DealWithF5(*program)) << program->Said();
   ExpectBindingNamesTheWindow(*program);
   EXPECT_EQ(program->Said(), "");
@@ -136,11 +149,58 @@ TEST_F(OnKdeBeforeItsPortal, APortalThatComesLateGetsTheKeysWhenItComes) {
   ExpectF5DoesNothing(*program);
 
   desktop->StartPortal();
+  ASSERT_TRUE(AllowTheKeys()) << program->Said();
   ASSERT_TRUE(DealWithF5(*program)) << program->Said();
   ASSERT_TRUE(program->WaitForTitle(kRunning + "00:00:01").has_value()) << program->CurrentTitle();
   EXPECT_EQ(program->Said(),
             fallback + kSays + "the desktop portal is up now; the hot keys go through it\n");
   EXPECT_TRUE(program->Process().Running());
+}
+
+}  // namespace
+
+namespace {
+
+// Where KDE asks before it binds.
+class OnKdeThatAsks : public OnKde {
+ protected:
+  void SetUp() override {
+    OnKde::SetUp();
+    if (desktop != nullptr && !desktop->AsksBeforeBinding()) {
+      GTEST_SKIP() << "this KDE binds without asking";
+    }
+  }
+};
+
+// The user says no: one line, and the board stays up without the keys. KDE keeps them for
+// Sixteen with no key on them and does not ask again: the next start says where to set them, and
+// never that another program has them.
+TEST_F(OnKdeThatAsks, DeclinedSaysSoAndTheNextStartSaysWhereToSetThem) {
+  {
+    auto first = Start();
+    ASSERT_TRUE(Answer("Cancel")) << desktop->User().Stderr();
+    EXPECT_EQ(WaitForWords(*first),
+              kSays +
+                  "F5 and F6 were declined; the desktop's keyboard shortcut settings can set "
+                  "them\n");
+    ExpectF5DoesNothing(*first);
+    EXPECT_TRUE(first->Process().Running());
+    first->End();
+  }
+  auto second = Start();
+  EXPECT_EQ(WaitForWords(*second),
+            kSays +
+                "F5 and F6 have no key on this desktop (declined before); its keyboard shortcut "
+                "settings can set them\n");
+  EXPECT_TRUE(second->Process().Running());
+}
+
+// Accepted, then used as a user times one board after another.
+TEST_F(OnKdeThatAsks, AcceptedTheKeysServeTwentyRounds) {
+  auto program = Start();
+  ExpectTheKeys(*program);
+  ExpectRounds(*program, 20);
+  EXPECT_EQ(program->Said(), "");
 }
 
 }  // namespace

@@ -158,7 +158,22 @@ INSTANTIATE_TEST_SUITE_P(
         SentenceCase{"DeclinedOne",
                      platform::DeclinedHotKeysText,
                      {"F6"},
-                     "F6 was declined; Sixteen asks for it again when it next starts"},
+                     "F6 was declined; the desktop's keyboard shortcut settings can set it"},
+        SentenceCase{"DeclinedTwo",
+                     platform::DeclinedHotKeysText,
+                     {"F5", "F6"},
+                     "F5 and F6 were declined; the desktop's keyboard shortcut settings can set "
+                     "them"},
+        SentenceCase{"UnsetOne",
+                     platform::UnsetHotKeysText,
+                     {"F5"},
+                     "F5 has no key on this desktop (declined before); its keyboard shortcut "
+                     "settings can set it"},
+        SentenceCase{"UnsetTwo",
+                     platform::UnsetHotKeysText,
+                     {"F5", "F6"},
+                     "F5 and F6 have no key on this desktop (declined before); its keyboard "
+                     "shortcut settings can set them"},
         SentenceCase{"RefusedTwo",
                      platform::RefusedHotKeysText,
                      {"F5", "F6"},
