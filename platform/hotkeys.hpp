@@ -23,9 +23,13 @@ inline constexpr std::uint32_t MOD_WIN = 0x8;
 
 // What a hot key does, as the desktop shows it next to the key where it lists the program's keys
 // (the portal's shortcut dialogs and settings), in the user's language. Windows lists none.
+// Action is the name by which the desktop's own key bindings run what the key does, where a
+// desktop offers the program no global keys (`gapplication action ID deal` on Linux); empty for
+// none.
 struct HotKeyPurpose {
   std::string_view English;
   std::string_view Chinese;
+  std::string_view Action;
 };
 
 // Takes the key system-wide: each press, and each auto-repeat where the window system repeats

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -13,13 +14,16 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "application.hpp"
+#include "application_service.hpp"
 #include "form_impl.hpp"
+#include "hotkeys_qt.hpp"
 #include "instance_lock.hpp"
 #include "language.hpp"
 #include "session_bus.hpp"
@@ -152,6 +156,66 @@ void SetWindowIcon(QWidget& window) {
                       static_cast<std::uint32_t>(property.size()), property.data());
 }
 
+// What the launcher gave this start for its window to come forward: an activation token in a
+// Wayland session, a startup notification id on X11, as org.freedesktop.Application's platform
+// data names them. Read before Qt starts, which takes both out of the environment.
+QVariantMap LaunchPlatformData() {
+  QVariantMap data;
+  for (const auto& [variable, key] : {std::pair{"XDG_ACTIVATION_TOKEN", "activation-token"},
+                                      std::pair{"DESKTOP_STARTUP_ID", "desktop-startup-id"}}) {
+    if (const std::string value = Environment(variable); !value.empty()) {
+      data.insert(QLatin1String(key), QString::fromStdString(value));
+    }
+  }
+  return data;
+}
+
+// Brings the window forward at the request of a second start or of the desktop, with the token
+// or startup id it passed on, as far as the desktop lets a program come forward.
+void BringForward(QWidget& window, const QVariantMap& platformData) {
+  if (xcb_connection_t* connection = QtXcbConnection(); connection != nullptr) {
+    // Also where another program unmapped it, which Qt does not know of.
+    BringWindowForward(
+        connection, static_cast<xcb_window_t>(window.winId()),
+        platformData.value(QStringLiteral("desktop-startup-id")).toString().toStdString());
+    return;
+  }
+  // Qt's Wayland plugin hands the token to the compositor's xdg-activation when the window asks
+  // to be activated, in the Qt versions that read it from there.
+  if (const QString token = platformData.value(QStringLiteral("activation-token")).toString();
+      !token.isEmpty()) {
+    qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
+  }
+  window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+  window.show();
+  window.raise();
+  window.activateWindow();
+}
+
+// org.freedesktop.Application under the application id, where there is a session bus, for the
+// main form once there is one.
+std::unique_ptr<ApplicationService> ServeOnSessionBus(const std::function<TForm*()>& mainForm) {
+  if (!SessionBusNamed()) {
+    return nullptr;
+  }
+  // The connection Qt's accessibility bridge opens anyway once the window has its buttons.
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) {
+    return nullptr;
+  }
+  return std::make_unique<ApplicationService>(
+      bus, ApplicationService::Handlers{[mainForm](const QVariantMap& platformData) {
+                                          if (TForm* form = mainForm(); form != nullptr) {
+                                            BringForward(*form->Native().widget, platformData);
+                                          }
+                                        },
+                                        [mainForm](const QString& action) {
+                                          TForm* form = mainForm();
+                                          return form != nullptr &&
+                                                 RunHotKeyAction(*form, action.toStdString());
+                                        }});
+}
+
 }  // namespace
 
 // SIGTERM and SIGINT end the message loop as closing the window does, so the program ends with
@@ -202,6 +266,8 @@ class QuitOnSignal {
 };
 
 struct TApplication::Impl {
+  // Before the application, which takes them out of the environment.
+  QVariantMap platformData = LaunchPlatformData();
   // The program reads no command line: Qt is given the program's name and the platforms to try.
   int argc = 3;
   std::string candidates = PlatformCandidates();
@@ -211,8 +277,9 @@ struct TApplication::Impl {
   // Declared before the application, so the signals are blocked before Qt's threads start.
   QuitOnSignal quitOnSignal;
   std::unique_ptr<QApplication> application;
-  // After the application: it goes before the connection it lives on.
+  // After the application: they go before the connections they live on.
   std::unique_ptr<InstanceLock> instanceLock;
+  std::unique_ptr<ApplicationService> service;
 };
 
 TApplication::TApplication() : impl_(std::make_unique<Impl>()) {}
@@ -229,15 +296,24 @@ void TApplication::Initialize() {
   impl_->quitOnSignal.Listen();
   impl_->instanceLock = std::make_unique<InstanceLock>();
   if (impl_->instanceLock->AnotherRuns()) {
+    impl_->instanceLock->BringRunningForward(
+        impl_->platformData.value(QStringLiteral("desktop-startup-id")).toString().toStdString());
     terminated_ = true;
     return;
   }
   SkipUnusedSessionBusLaunch();
   QGuiApplication::setDesktopFileName(QStringLiteral(SIXTEEN_DESKTOP_FILE_NAME));
+  impl_->service = ServeOnSessionBus([this] { return mainForm_; });
 }
 
 void TApplication::Run() {
   if (mainForm_ == nullptr) {
+    return;
+  }
+  // The name's answer is in by now: the form was made meanwhile.
+  if (impl_->service != nullptr && impl_->service->Claimed() == ApplicationService::Claim::kTaken &&
+      impl_->service->ActivateOwner(impl_->platformData)) {
+    // Another instance runs in this session, and has come forward.
     return;
   }
   QWidget& window = *mainForm_->Native().widget;
@@ -250,6 +326,11 @@ void TApplication::Run() {
   SetWindowIcon(window);
   mainForm_->Show();
   exitCode_ = QApplication::exec();
+  // A start from now on runs: it is not sent to a program that is ending.
+  if (impl_->service != nullptr) {
+    impl_->service->Release();
+  }
+  impl_->instanceLock.reset();
 }
 
 }  // namespace platform

@@ -50,6 +50,14 @@ struct TForm::Impl {
   CaptionPictures captions;
   // The form's global hot keys; released with the form.
   std::unique_ptr<HotKeyBackend> hotKeys;
+  // The keys that have an action of that name for the desktop's key bindings to run.
+  struct HotKeyAction {
+    std::string name;
+    int id;
+    std::uint32_t modifiers;
+    std::uint32_t virtualKey;
+  };
+  std::vector<HotKeyAction> hotKeyActions;
   // The hot keys other programs held when this form registered them, and the timer that tells
   // the user of them once the event loop runs.
   std::vector<std::string> takenHotKeys;

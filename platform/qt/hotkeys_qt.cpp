@@ -6,6 +6,7 @@
 #include "form.hpp"
 #include "form_impl.hpp"
 #include "hotkeys.hpp"
+#include "messages.hpp"
 #include "report.hpp"
 #include "x11.hpp"
 
@@ -58,10 +59,25 @@ std::unique_ptr<HotKeyBackend> ChooseHotKeys(TForm& form) {
 bool RegisterHotKey(TForm& form, int id, std::uint32_t modifiers, std::uint32_t virtualKey,
                     const HotKeyPurpose& purpose) {
   TForm::Impl& impl = form.Native();
+  if (!purpose.Action.empty()) {
+    impl.hotKeyActions.push_back({std::string(purpose.Action), id, modifiers, virtualKey});
+  }
   if (impl.hotKeys == nullptr) {
     impl.hotKeys = ChooseHotKeys(form);
   }
   return impl.hotKeys->Register(id, modifiers, virtualKey, purpose);
+}
+
+bool RunHotKeyAction(TForm& form, std::string_view action) {
+  for (const TForm::Impl::HotKeyAction& key : form.Native().hotKeyActions) {
+    if (key.name == action) {
+      TMessage hotKey{WM_HOTKEY, static_cast<std::uintptr_t>(key.id),
+                      static_cast<std::intptr_t>((key.virtualKey << 16U) | key.modifiers), 0};
+      form.Dispatch(hotKey);
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "hotkeys.hpp"
 
@@ -23,6 +24,10 @@ class HotKeyBackend {
   virtual bool Register(int id, std::uint32_t modifiers, std::uint32_t virtualKey,
                         const HotKeyPurpose& purpose) = 0;
 };
+
+// Runs the action of that name of one of the form's keys, as a press of the key does; false if
+// no key has it.
+bool RunHotKeyAction(TForm& form, std::string_view action);
 
 // Hot keys as passive key grabs on the X server behind the connection.
 std::unique_ptr<HotKeyBackend> MakeX11HotKeys(TForm& form, xcb_connection_t* connection);

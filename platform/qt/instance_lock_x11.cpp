@@ -59,10 +59,8 @@ InstanceLock::InstanceLock() : connection_(QtXcbConnection()) {
   }
   xcb_ungrab_server(connection_);
   xcb_flush(connection_);
-  if (owner != XCB_NONE) {
-    anotherRuns_ = true;
-    BringForward(owner);
-  }
+  runningOwner_ = owner;
+  anotherRuns_ = owner != XCB_NONE;
 }
 
 InstanceLock::~InstanceLock() {
@@ -81,11 +79,14 @@ void InstanceLock::SetMainWindow(xcb_window_t window) {
   xcb_flush(connection_);
 }
 
-void InstanceLock::BringForward(xcb_window_t owner) {
+void InstanceLock::BringRunningForward(std::string_view startupId) {
+  if (runningOwner_ == XCB_NONE) {
+    return;
+  }
   const Reply<xcb_get_property_reply_t> property(
-      xcb_get_property_reply(connection_,
-                             xcb_get_property(connection_, 0, owner, name_, XCB_ATOM_WINDOW, 0, 1),
-                             nullptr),
+      xcb_get_property_reply(
+          connection_,
+          xcb_get_property(connection_, 0, runningOwner_, name_, XCB_ATOM_WINDOW, 0, 1), nullptr),
       &std::free);
   if (property == nullptr || xcb_get_property_value_length(property.get()) != 4) {
     // The running program has no window yet; it shows one itself in a moment.
@@ -93,26 +94,7 @@ void InstanceLock::BringForward(xcb_window_t owner) {
   }
   xcb_window_t window = XCB_NONE;
   std::memcpy(&window, xcb_get_property_value(property.get()), sizeof(window));
-  // Asked as a pager would (source 2): the user's start is as direct a request as a click on the
-  // window's taskbar entry, and window managers that prevent focus stealing honour it.
-  xcb_client_message_event_t activate{};
-  activate.response_type = XCB_CLIENT_MESSAGE;
-  activate.format = 32;
-  activate.window = window;
-  activate.type = InternAtom(connection_, "_NET_ACTIVE_WINDOW");
-  activate.data.data32[0] = 2;
-  activate.data.data32[1] = XCB_CURRENT_TIME;
-  xcb_send_event(connection_, 0, root_,
-                 XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                 reinterpret_cast<const char*>(&activate));
-  // Without a window manager nobody answers that: map and raise the window directly.
-  const std::uint32_t above = XCB_STACK_MODE_ABOVE;
-  xcb_map_window(connection_, window);
-  xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-  // A round trip: the requests are with the server before this program ends.
-  const Reply<xcb_get_input_focus_reply_t> synced(
-      xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr),
-      &std::free);
+  BringWindowForward(connection_, window, startupId);
 }
 
 }  // namespace platform
