@@ -75,9 +75,9 @@ bool SessionBus::Call(const std::string& destination, const std::string& path,
 std::string SessionBus::CallForError(const std::string& destination, const std::string& path,
                                      const std::string& method,
                                      const std::vector<std::string>& arguments) const {
-  std::vector<std::string> argv{"gdbus",          "call",      "--address", address_,
-                                "--dest",         destination, "--object-path", path,
-                                "--method",       method,      "--timeout",     "20"};
+  std::vector<std::string> argv{"gdbus",    "call",      "--address",     address_,
+                                "--dest",   destination, "--object-path", path,
+                                "--method", method,      "--timeout",     "20"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   Process call(argv, {});
   const auto status = call.Wait(30s);

@@ -117,9 +117,8 @@ std::optional<Toplevel> Weston::FindToplevel(const std::string& appId) {
 
 std::size_t Weston::CountToplevels(const std::string& appId) {
   ReadLog();
-  return static_cast<std::size_t>(std::count_if(clients_.begin(), clients_.end(), [&](const auto& c) {
-    return c.second.appId == appId;
-  }));
+  return static_cast<std::size_t>(std::count_if(
+      clients_.begin(), clients_.end(), [&](const auto& c) { return c.second.appId == appId; }));
 }
 
 std::optional<Toplevel> Weston::WaitForToplevel(const std::string& appId,

@@ -37,8 +37,8 @@ class DesktopActions : public ProgramOnWeston {
     for (const auto& [name, value] : extra) {
       environment[name] = value;
     }
-    again = std::make_unique<x11test::Process>(std::vector<std::string>{SIXTEEN_PROGRAM},
-                                               environment);
+    again =
+        std::make_unique<x11test::Process>(std::vector<std::string>{SIXTEEN_PROGRAM}, environment);
     return again->Wait(30s);
   }
 };
@@ -47,8 +47,8 @@ TEST_F(DesktopActions, DealDealsAndStartsTheStopwatchAndStopStopsIt) {
   Start();
   ASSERT_TRUE(bus.WaitForName(SIXTEEN_APP_ID)) << program->Stderr();
   ASSERT_EQ(RunAction("deal"), 0);
-  ASSERT_TRUE(x11test::WaitUntil(
-      [&] { return ProgramOnDisplay::ElapsedIn(Title()) == "00:00:01"; }, 5s))
+  ASSERT_TRUE(
+      x11test::WaitUntil([&] { return ProgramOnDisplay::ElapsedIn(Title()) == "00:00:01"; }, 5s))
       << Title();
   ASSERT_EQ(RunAction("stop"), 0);
   std::this_thread::sleep_for(300ms);
@@ -72,11 +72,17 @@ struct BadCall {
 void PrintTo(const BadCall& c, std::ostream* os) { *os << c.name; }
 
 const BadCall kBadCalls[] = {
-    {"UnknownAction", "ActivateAction", {"'shuffle'", "[]", "{}"},
+    {"UnknownAction",
+     "ActivateAction",
+     {"'shuffle'", "[]", "{}"},
      "org.freedesktop.DBus.Error.InvalidArgs"},
-    {"ActionWithAParameter", "ActivateAction", {"'deal'", "[<'now'>]", "{}"},
+    {"ActionWithAParameter",
+     "ActivateAction",
+     {"'deal'", "[<'now'>]", "{}"},
      "org.freedesktop.DBus.Error.InvalidArgs"},
-    {"ActionWithoutItsOtherArguments", "ActivateAction", {"'deal'"},
+    {"ActionWithoutItsOtherArguments",
+     "ActivateAction",
+     {"'deal'"},
      "org.freedesktop.DBus.Error.InvalidArgs"},
     {"ActivateWithoutItsPlatformData", "Activate", {}, "org.freedesktop.DBus.Error.InvalidArgs"},
     {"Open", "Open", {"['file:///etc/hostname']", "{}"}, "org.freedesktop.DBus.Error.NotSupported"},
@@ -124,16 +130,17 @@ TEST_F(DesktopActions, AStartAfterTheRunningOneCrashedRuns) {
   ASSERT_TRUE(bus.WaitForName(SIXTEEN_APP_ID)) << program->Stderr();
   program->Signal(SIGKILL);
   program->Wait();
-  auto again = std::make_unique<x11test::Process>(std::vector<std::string>{SIXTEEN_PROGRAM},
-                                                  Environment());
+  auto again =
+      std::make_unique<x11test::Process>(std::vector<std::string>{SIXTEEN_PROGRAM}, Environment());
   ASSERT_TRUE(x11test::WaitUntil([&] { return weston.CountToplevels(SIXTEEN_APP_ID) == 2; }, 20s))
       << again->Stderr();
   // The name is the new one's: the old one's went with it.
   ASSERT_TRUE(bus.WaitForName(SIXTEEN_APP_ID)) << again->Stderr();
   EXPECT_EQ(RunAction("deal"), 0);
   EXPECT_TRUE(again->Running());
-  EXPECT_EQ(again->Stderr(), "sixteen: global hot keys are unavailable on the wayland platform: "
-                             "there is no desktop portal\n");
+  EXPECT_EQ(again->Stderr(),
+            "sixteen: global hot keys are unavailable on the wayland platform: "
+            "there is no desktop portal\n");
 }
 
 // One that hangs holds its name but does not answer: a new start runs after all, and says why.
@@ -141,10 +148,9 @@ TEST_F(DesktopActions, AStartWhileTheRunningOneHangsRuns) {
   Start();
   ASSERT_TRUE(bus.WaitForName(SIXTEEN_APP_ID)) << program->Stderr();
   program->Signal(SIGSTOP);
-  auto again = std::make_unique<x11test::Process>(std::vector<std::string>{SIXTEEN_PROGRAM},
-                                                  Environment());
-  EXPECT_TRUE(x11test::WaitUntil(
-      [&] { return weston.CountToplevels(SIXTEEN_APP_ID) == 2; }, 30s))
+  auto again =
+      std::make_unique<x11test::Process>(std::vector<std::string>{SIXTEEN_PROGRAM}, Environment());
+  EXPECT_TRUE(x11test::WaitUntil([&] { return weston.CountToplevels(SIXTEEN_APP_ID) == 2; }, 30s))
       << again->Stderr();
   EXPECT_TRUE(again->Running());
   const std::string said = again->Stderr();
