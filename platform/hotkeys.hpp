@@ -49,4 +49,16 @@ std::string HotKeyNames(const std::vector<std::string>& keys);
 // What the user is told of keys, named by HotKeyName, that other programs hold.
 std::string TakenHotKeysText(const std::vector<std::string>& keys);
 
+// A key as the user is told to bind it in the desktop's own keyboard settings: its name by
+// HotKeyName and the command that does what it does (empty where the desktop's settings cannot
+// reach the program).
+struct KeyCommand {
+  std::string Key;
+  std::string Command;
+};
+
+// What the user is told where the desktop holds none of the keys for the program: they work in
+// its window, and anywhere once the desktop's keyboard settings run their commands.
+std::string WindowKeysText(const std::vector<KeyCommand>& keys);
+
 }  // namespace platform

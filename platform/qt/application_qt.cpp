@@ -10,6 +10,7 @@
 #include <QSocketNotifier>
 #include <QWidget>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -33,14 +34,27 @@
 namespace platform {
 namespace {
 
+// Ends the program with one line and status 1. Two threads can meet a broken connection at once
+// (Qt's Wayland plugin reads the connection on a thread of its own as well): the first says so
+// and ends the program, the other waits for that.
+[[noreturn]] void EndWithLine(const std::string& line) {
+  static std::atomic_flag ending = ATOMIC_FLAG_INIT;
+  if (!ending.test_and_set()) {
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str());
+    std::_Exit(1);
+  }
+  for (;;) {
+    pause();
+  }
+}
+
 // Qt ends a fatal error with abort() and a core dump; end with one line and status 1 instead.
 // Qt 6.5 and later end a broken Wayland connection with a warning and _exit(-1), status 255;
 // that too ends with its one line and status 1.
 void HandleQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type == QtFatalMsg ||
       (type == QtWarningMsg && message.startsWith(QLatin1String("The Wayland connection ")))) {
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, qPrintable(message));
-    std::_Exit(1);
+    EndWithLine(message.toStdString());
   }
   std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
                qPrintable(qFormatLogMessage(type, context, message)));
@@ -123,9 +137,7 @@ std::string NoPlatformLine(const QString& fatal) {
 void HandleStartUpMessage(QtMsgType type, const QMessageLogContext& /*context*/,
                           const QString& message) {
   if (type == QtFatalMsg) {
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
-                 NoPlatformLine(message).c_str());
-    std::_Exit(1);
+    EndWithLine(NoPlatformLine(message));
   }
 }
 
@@ -301,9 +313,10 @@ void TApplication::Initialize() {
     terminated_ = true;
     return;
   }
+  // Before the launch of a bus is turned off, which names a bus that connects nowhere.
+  impl_->service = ServeOnSessionBus([this] { return mainForm_; });
   SkipUnusedSessionBusLaunch();
   QGuiApplication::setDesktopFileName(QStringLiteral(SIXTEEN_DESKTOP_FILE_NAME));
-  impl_->service = ServeOnSessionBus([this] { return mainForm_; });
 }
 
 void TApplication::Run() {
@@ -316,6 +329,8 @@ void TApplication::Run() {
     // Another instance runs in this session, and has come forward.
     return;
   }
+  mainForm_->Native().desktopActions =
+      impl_->service != nullptr && impl_->service->Claimed() == ApplicationService::Claim::kOwned;
   QWidget& window = *mainForm_->Native().widget;
   impl_->instanceLock->SetMainWindow(static_cast<xcb_window_t>(window.winId()));
   // The title says what the hot keys do only in Chinese; screen readers get it in the user's

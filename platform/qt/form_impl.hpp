@@ -50,7 +50,8 @@ struct TForm::Impl {
   CaptionPictures captions;
   // The form's global hot keys; released with the form.
   std::unique_ptr<HotKeyBackend> hotKeys;
-  // The keys that have an action of that name for the desktop's key bindings to run.
+  // The keys registered, each with the name of its action for the desktop's key bindings to run
+  // (empty if it has none).
   struct HotKeyAction {
     std::string name;
     int id;
@@ -58,6 +59,9 @@ struct TForm::Impl {
     std::uint32_t virtualKey;
   };
   std::vector<HotKeyAction> hotKeyActions;
+  // Whether the desktop's key bindings reach those actions: the program answers to its
+  // application id on the session bus.
+  bool desktopActions = false;
   // The hot keys other programs held when this form registered them, and the timer that tells
   // the user of them once the event loop runs.
   std::vector<std::string> takenHotKeys;

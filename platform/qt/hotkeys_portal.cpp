@@ -430,9 +430,14 @@ void PortalHotKeys::OnBound(std::uint32_t response, const QVariantMap& results) 
   ReportMovedAndTaken(bound);
   if (!bound.missing.isEmpty()) {
     // GNOME answers its dialog's Cancel with 2 as well: the user may well have declined.
+    std::vector<std::string> missing;
+    for (const QString& key : bound.missing) {
+      missing.push_back(Text(key));
+    }
     Report(Names(bound.missing) + Were(bound.missing) +
            (response == kUserCancelled ? " declined" : " not allowed by the desktop") +
-           "; Sixteen asks for " + ItThem(bound.missing) + " again when it next starts");
+           "; Sixteen asks for " + ItThem(bound.missing) + " again when it next starts; " +
+           WindowKeysLine(form_, missing));
   }
   for (const QString& key : bound.missing + bound.taken) {
     asked.removeAll(key);

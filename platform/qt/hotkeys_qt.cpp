@@ -1,7 +1,9 @@
 #include "hotkeys_qt.hpp"
 
 #include <QGuiApplication>
+#include <QTimer>
 #include <cstdlib>
+#include <vector>
 
 #include "form.hpp"
 #include "form_impl.hpp"
@@ -13,13 +15,29 @@
 namespace platform {
 namespace {
 
-// The platform has no way of taking global hot keys; every registration fails.
+// The platform has no way of taking global hot keys; every registration fails. `why` is said in
+// one line, with where the keys work instead, once the form has registered them all.
 class NoHotKeys final : public HotKeyBackend {
  public:
+  NoHotKeys(TForm& form, const std::string& why) {
+    report_.setSingleShot(true);
+    QObject::connect(&report_, &QTimer::timeout, [&form, why] {
+      std::vector<std::string> keys;
+      for (const TForm::Impl::HotKeyAction& key : form.Native().hotKeyActions) {
+        keys.push_back(HotKeyName(key.modifiers, key.virtualKey));
+      }
+      Report(why + "; " + WindowKeysLine(form, keys));
+    });
+    report_.start(0);
+  }
+
   bool Register(int /*id*/, std::uint32_t /*modifiers*/, std::uint32_t /*virtualKey*/,
                 const HotKeyPurpose& /*purpose*/) override {
     return false;
   }
+
+ private:
+  QTimer report_;
 };
 
 bool InWaylandSession() {
@@ -38,9 +56,10 @@ std::unique_ptr<HotKeyBackend> GrabsOrNone(TForm& form, const std::string& noPor
     }
     return MakeX11HotKeys(form, connection);
   }
-  Report("global hot keys are unavailable on the " + QGuiApplication::platformName().toStdString() +
-         " platform" + (noPortal.empty() ? "" : ": " + noPortal));
-  return std::make_unique<NoHotKeys>();
+  return std::make_unique<NoHotKeys>(form, "global hot keys are unavailable on the " +
+                                               QGuiApplication::platformName().toStdString() +
+                                               " platform" +
+                                               (noPortal.empty() ? "" : ": " + noPortal));
 }
 
 // How the form's hot keys are taken, in this order: the desktop portal's global shortcuts in a
@@ -59,13 +78,26 @@ std::unique_ptr<HotKeyBackend> ChooseHotKeys(TForm& form) {
 bool RegisterHotKey(TForm& form, int id, std::uint32_t modifiers, std::uint32_t virtualKey,
                     const HotKeyPurpose& purpose) {
   TForm::Impl& impl = form.Native();
-  if (!purpose.Action.empty()) {
-    impl.hotKeyActions.push_back({std::string(purpose.Action), id, modifiers, virtualKey});
-  }
+  impl.hotKeyActions.push_back({std::string(purpose.Action), id, modifiers, virtualKey});
   if (impl.hotKeys == nullptr) {
     impl.hotKeys = ChooseHotKeys(form);
   }
   return impl.hotKeys->Register(id, modifiers, virtualKey, purpose);
+}
+
+std::string WindowKeysLine(TForm& form, const std::vector<std::string>& keys) {
+  std::vector<KeyCommand> commands;
+  for (const std::string& name : keys) {
+    KeyCommand command{name, {}};
+    for (const TForm::Impl::HotKeyAction& key : form.Native().hotKeyActions) {
+      if (HotKeyName(key.modifiers, key.virtualKey) == name && !key.name.empty() &&
+          form.Native().desktopActions) {
+        command.Command = "gapplication action " SIXTEEN_DESKTOP_FILE_NAME " " + key.name;
+      }
+    }
+    commands.push_back(command);
+  }
+  return WindowKeysText(commands);
 }
 
 bool RunHotKeyAction(TForm& form, std::string_view action) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "hotkeys.hpp"
 
@@ -24,6 +25,10 @@ class HotKeyBackend {
   virtual bool Register(int id, std::uint32_t modifiers, std::uint32_t virtualKey,
                         const HotKeyPurpose& purpose) = 0;
 };
+
+// What the user is told of the form's keys of those names (by HotKeyName) where the desktop does
+// not hold them: they work in the window, and how the desktop's key bindings can run them.
+std::string WindowKeysLine(TForm& form, const std::vector<std::string>& keys);
 
 // Runs the action of that name of one of the form's keys, as a press of the key does; false if
 // no key has it.

@@ -138,9 +138,12 @@ TEST_F(DesktopActions, AStartAfterTheRunningOneCrashedRuns) {
   ASSERT_TRUE(bus.WaitForName(SIXTEEN_APP_ID)) << again->Stderr();
   EXPECT_EQ(RunAction("deal"), 0);
   EXPECT_TRUE(again->Running());
-  EXPECT_EQ(again->Stderr(),
-            "sixteen: global hot keys are unavailable on the wayland platform: "
-            "there is no desktop portal\n");
+  EXPECT_TRUE(x11test::WaitUntil([&] { return !again->Stderr().empty(); })) << again->Stderr();
+  EXPECT_TRUE(again->Stderr().starts_with(
+      "sixteen: global hot keys are unavailable on the wayland platform: there is no desktop "
+      "portal; F5 and F6 work in Sixteen's window; to have them anywhere, bind F5 to "
+      "\"gapplication action invalid.example.sixteen deal\""))
+      << again->Stderr();
 }
 
 // One that hangs holds its name but does not answer: a new start runs after all, and says why.
