@@ -20,10 +20,6 @@ class TApplication : public TComponent {
   // not on this display, Run brings it forward and returns without showing the form.)
   void Initialize();
 
-  // True once the application ends without a form of its own: CreateForm and Run then do
-  // nothing and ExitCode is 0.
-  bool Terminated() const { return terminated_; }
-
   // The main form owns the taskbar button, which shows its title.
   bool MainFormOnTaskBar = false;
 
@@ -66,6 +62,8 @@ class TApplication : public TComponent {
   std::unique_ptr<Impl> impl_;
   TForm* mainForm_ = nullptr;
   int exitCode_ = 0;
+  // Set once the application ends without a form of its own: CreateForm and Run then do
+  // nothing and ExitCode is 0.
   bool terminated_ = false;
 };
 

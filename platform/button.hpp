@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <string>
 #include <string_view>
 
 #include "component.hpp"
@@ -24,12 +23,7 @@ class TButton : public TComponent {
   TFont& Font() { return font_; }
   void Show();
 
-  std::string Caption() const;
   void SetCaption(std::string_view caption);
-  int Left() const;
-  int Top() const;
-  int Width() const;
-  int Height() const;
   // Each of these moves or sizes the button at once.
   void SetLeft(int left);
   void SetTop(int top);

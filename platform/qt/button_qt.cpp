@@ -56,16 +56,9 @@ void TButton::Show() {
   impl_->button->show();
 }
 
-std::string TButton::Caption() const { return impl_->button->text().toStdString(); }
-
 void TButton::SetCaption(std::string_view caption) {
   impl_->button->setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
 }
-
-int TButton::Left() const { return impl_->button->x(); }
-int TButton::Top() const { return impl_->button->y(); }
-int TButton::Width() const { return impl_->button->width(); }
-int TButton::Height() const { return impl_->button->height(); }
 
 void TButton::SetLeft(int left) { impl_->button->move(left, impl_->button->y()); }
 void TButton::SetTop(int top) { impl_->button->move(impl_->button->x(), top); }

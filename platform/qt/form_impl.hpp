@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeyEvent>
 #include <QPalette>
 #include <QTimer>
 #include <QWidget>
@@ -7,11 +8,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "arrow_focus.hpp"
 #include "caption_pictures.hpp"
 #include "form.hpp"
+#include "hotkey_registry.hpp"
 #include "hotkeys_qt.hpp"
 
 namespace platform {
@@ -19,7 +22,8 @@ namespace platform {
 // The top-level widget behind a TForm.
 class FormWidget final : public QWidget {
  public:
-  explicit FormWidget(std::function<void()> onResize);
+  // `onKey` is offered every key pressed on the window or its controls first; true if it took it.
+  FormWidget(std::function<void()> onResize, std::function<bool(const QKeyEvent&)> onKey);
 
   // Keeps all of the window's frame in the work area of its screen, now and once more when the
   // window manager has told the frame's size.
@@ -27,6 +31,7 @@ class FormWidget final : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
   // Watches the keys pressed on the controls placed on the window.
   void childEvent(QChildEvent* event) override;
@@ -38,6 +43,7 @@ class FormWidget final : public QWidget {
   void MoveFocus(const QWidget& from, ArrowDirection direction);
 
   std::function<void()> onResize_;
+  std::function<bool(const QKeyEvent&)> onKey_;
   bool keepInWorkArea_ = false;
   // Fits the frame once Qt has read the window manager's frame extents.
   QTimer fitTimer_;
@@ -48,29 +54,17 @@ struct TForm::Impl {
   std::unique_ptr<FormWidget> widget;
   // The captions of its buttons, drawn once and shared by them.
   CaptionPictures captions;
-  // The form's global hot keys; released with the form.
+  // What the form registered and how each key stands, and the backend that takes them;
+  // released with the form.
+  HotKeyRegistry hotKeyRegistry;
   std::unique_ptr<HotKeyBackend> hotKeys;
-  // The keys registered, each with the name of its action for the desktop's key bindings to run
-  // (empty if it has none).
-  struct HotKeyAction {
-    std::string name;
-    int id;
-    std::uint32_t modifiers;
-    std::uint32_t virtualKey;
-  };
-  std::vector<HotKeyAction> hotKeyActions;
+  // The name of the action of each key that has one (by its id), for the desktop's key bindings
+  // to run.
+  std::vector<std::pair<int, std::string>> hotKeyActions;
   // Whether the desktop's key bindings reach those actions: the program answers to its
   // application id on the session bus.
   bool desktopActions = false;
-  // The hot keys other programs held when this form registered them, and the timer that tells
-  // the user of them once the event loop runs.
-  std::vector<std::string> takenHotKeys;
-  std::unique_ptr<QTimer> takenHotKeysNotice;
 };
-
-// Notes a hot key of the form that another program holds; the user is told of all such keys
-// in one notice once the form is on the screen.
-void NoticeTakenHotKey(TForm::Impl& form, const std::string& key);
 
 // A Qt font for a TFont.
 QFont ToQFont(const TFont& font);

@@ -3,15 +3,19 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QPalette>
 #include <QScreen>
 #include <QWindow>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "form.hpp"
 #include "form_impl.hpp"
+#include "hotkey_press.hpp"
+#include "hotkeys_qt.hpp"
 #include "placement.hpp"
 #include "report.hpp"
 #include "x11.hpp"
@@ -40,7 +44,8 @@ std::optional<ArrowDirection> ArrowKey(int key) {
 
 }  // namespace
 
-FormWidget::FormWidget(std::function<void()> onResize) : onResize_(std::move(onResize)) {
+FormWidget::FormWidget(std::function<void()> onResize, std::function<bool(const QKeyEvent&)> onKey)
+    : onResize_(std::move(onResize)), onKey_(std::move(onKey)) {
   fitTimer_.setSingleShot(true);
   fitTimer_.setInterval(0);
   QObject::connect(&fitTimer_, &QTimer::timeout, this, [this] { FitFrameIntoWorkArea(); });
@@ -119,9 +124,18 @@ void FormWidget::childEvent(QChildEvent* event) {
 }
 
 // Qt's buttons take the arrow keys for the next and previous control in the order of Tab.
+void FormWidget::keyPressEvent(QKeyEvent* event) {
+  if (!onKey_(*event)) {
+    QWidget::keyPressEvent(event);
+  }
+}
+
 bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     const auto* key = dynamic_cast<const QKeyEvent*>(event);
+    if (key != nullptr && onKey_(*key)) {
+      return true;
+    }
     const auto* control = qobject_cast<const QWidget*>(watched);
     const auto direction = key != nullptr ? ArrowKey(key->key()) : std::nullopt;
     if (control != nullptr && direction) {
@@ -173,8 +187,19 @@ QPalette::ColorRole ToColorRole(TColor color) {
   return QPalette::WindowText;
 }
 
+HotKeyRegistry& HotKeysOf(TForm& form) { return form.Native().hotKeyRegistry; }
+
+// Queued on the window: Qt owns the call until it has run, and drops it if the window goes
+// first. The analyzer does not follow Qt's queue and takes the call for a leak.
+// NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
+void PostToForm(TForm& form, std::function<void()> task) {
+  QMetaObject::invokeMethod(form.Native().widget.get(), std::move(task), Qt::QueuedConnection);
+}
+// NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
+
 TForm::TForm() : impl_(std::make_unique<Impl>()) {
-  impl_->widget = std::make_unique<FormWidget>([this] { Resize(); });
+  impl_->widget = std::make_unique<FormWidget>(
+      [this] { Resize(); }, [this](const QKeyEvent& key) { return PressWindowHotKey(*this, key); });
   font_.OnChange = [this] { impl_->widget->setFont(ToQFont(font_)); };
 }
 
@@ -194,14 +219,6 @@ void TForm::SetCaption(std::string_view caption) {
 int TForm::ClientWidth() const { return impl_->widget->width(); }
 
 int TForm::ClientHeight() const { return impl_->widget->height(); }
-
-void TForm::Dispatch(TMessage& /*message*/) {}
-
-void TForm::Resize() {
-  if (OnResize) {
-    OnResize(*this);
-  }
-}
 
 void TForm::ApplyDescription(const FormDescription& description) {
   // Qt lays windows out in device-independent pixels of 96 per inch and scales them to the

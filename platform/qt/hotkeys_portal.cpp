@@ -16,6 +16,8 @@
 
 #include "form.hpp"
 #include "form_impl.hpp"
+#include "hotkey.hpp"
+#include "hotkey_press.hpp"
 #include "hotkeys.hpp"
 #include "language.hpp"
 #include "messages.hpp"
@@ -99,34 +101,32 @@ QString ReadPath(const QVariant& value) {
 }
 
 // The key as the portal's triggers write it: "F5", "CTRL+SHIFT+F5".
-QString PreferredTrigger(std::uint32_t modifiers, std::uint32_t virtualKey) {
+QString PreferredTrigger(const HotKey& key) {
   QString trigger;
-  if ((modifiers & MOD_CONTROL) != 0) {
-    trigger += QStringLiteral("CTRL+");
-  }
-  if ((modifiers & MOD_ALT) != 0) {
-    trigger += QStringLiteral("ALT+");
-  }
-  if ((modifiers & MOD_SHIFT) != 0) {
-    trigger += QStringLiteral("SHIFT+");
-  }
-  if ((modifiers & MOD_WIN) != 0) {
-    trigger += QStringLiteral("LOGO+");
-  }
-  return trigger + QString::fromStdString(HotKeyName(0, virtualKey));
-}
-
-// The key as KDE's shortcuts daemon codes it: a Qt key with Qt's modifier bits.
-int KdeKeyCode(std::uint32_t modifiers, std::uint32_t virtualKey) {
-  int code = Qt::Key_F1 + static_cast<int>(virtualKey - VK_F1);
-  for (const auto& [modifier, qt] :
-       {std::pair{MOD_CONTROL, Qt::ControlModifier}, std::pair{MOD_ALT, Qt::AltModifier},
-        std::pair{MOD_SHIFT, Qt::ShiftModifier}, std::pair{MOD_WIN, Qt::MetaModifier}}) {
-    if ((modifiers & modifier) != 0) {
-      code |= static_cast<int>(qt);
+  for (const ModifierKey& modifier : kModifierKeys) {
+    if ((key.Modifiers & modifier.Flag) != 0) {
+      trigger +=
+          QLatin1String(modifier.Trigger.data(), static_cast<qsizetype>(modifier.Trigger.size())) +
+          QLatin1Char('+');
     }
   }
-  return code;
+  return trigger + QString::fromStdString(HotKeyName(0, key.VirtualKey));
+}
+
+static_assert(kModifierKeys[0].QtModifier == Qt::ControlModifier &&
+              kModifierKeys[1].QtModifier == Qt::AltModifier &&
+              kModifierKeys[2].QtModifier == Qt::ShiftModifier &&
+              kModifierKeys[3].QtModifier == Qt::MetaModifier);
+
+// The key as KDE's shortcuts daemon codes it: a Qt key with Qt's modifier bits.
+int KdeKeyCode(const HotKey& key) {
+  auto code = static_cast<std::uint32_t>(Qt::Key_F1) + (key.VirtualKey - VK_F1);
+  for (const ModifierKey& modifier : kModifierKeys) {
+    if ((key.Modifiers & modifier.Flag) != 0) {
+      code |= modifier.QtModifier;
+    }
+  }
+  return static_cast<int>(code);
 }
 
 // What the desktop shows next to the key, in the user's language.
@@ -200,17 +200,11 @@ PortalHotKeys::~PortalHotKeys() {
   }
 }
 
-bool PortalHotKeys::Register(int id, std::uint32_t modifiers, std::uint32_t virtualKey,
-                             const HotKeyPurpose& purpose) {
-  if (virtualKey < VK_F1 || virtualKey > VK_F24) {
-    Report("cannot register a hot key for virtual key " + std::to_string(virtualKey));
-    return false;
-  }
-  const QString name = QString::fromStdString(HotKeyName(modifiers, virtualKey));
-  keys_.push_back({id, modifiers, virtualKey, name, PreferredTrigger(modifiers, virtualKey),
-                   Description(name, purpose)});
+bool PortalHotKeys::Register(const HotKey& key, const HotKeyPurpose& purpose) {
+  const QString name = QString::fromStdString(HotKeyName(key.Modifiers, key.VirtualKey));
+  keys_.push_back({key, name, PreferredTrigger(key), Description(name, purpose)});
   if (fallbackKeys_ != nullptr) {
-    return fallbackKeys_->Register(id, modifiers, virtualKey, purpose);
+    return fallbackKeys_->Register(key, purpose);
   }
   if (!connection_.isConnected()) {
     // The form registers its keys one after another; ask for them together, once they are in.
@@ -235,7 +229,7 @@ void PortalHotKeys::Enter(State next) {
     case State::kWaiting:
       break;
     case State::kRegistering:
-      Register();
+      RegisterApplicationId();
       break;
     case State::kProbing:
       Probe();
@@ -293,7 +287,7 @@ void PortalHotKeys::Start() {
   Enter(State::kRegistering);
 }
 
-void PortalHotKeys::Register() {
+void PortalHotKeys::RegisterApplicationId() {
   QDBusMessage call =
       QDBusMessage::createMethodCall(kPortalService, kPortalPath, kRegistry, "Register");
   call << QStringLiteral(SIXTEEN_DESKTOP_FILE_NAME) << QVariantMap();
@@ -354,7 +348,11 @@ void PortalHotKeys::BindShortcuts() {
   changedWhileBinding_.reset();
   for (Key& key : keys_) {
     key.asked = !key.bound;
+    if (key.asked) {
+      key.hold = HotKeyHold::kPending;
+    }
   }
+  PublishHolds();
   // All missing keys in one call: the desktop may ask the user about them in one dialog.
   CallWithRequest(
       QStringLiteral("BindShortcuts"),
@@ -460,7 +458,7 @@ void PortalHotKeys::AskKdeWhoHolds(const QStringList& shortcutIds) {
     QDBusMessage call = QDBusMessage::createMethodCall(
         kKdeShortcuts, QStringLiteral("/kglobalaccel"), QStringLiteral("org.kde.KGlobalAccel"),
         QStringLiteral("action"));
-    call << KdeKeyCode(key->modifiers, key->virtualKey);
+    call << KdeKeyCode(key->key);
     call.setAutoStartService(false);
     CallAsync(call, [this, id, answers](const QDBusMessage& reply) {
       // The action that has the key: its component first, ours being the application id.
@@ -468,6 +466,7 @@ void PortalHotKeys::AskKdeWhoHolds(const QStringList& shortcutIds) {
       if (reply.type() == QDBusMessage::ReplyMessage && !holder.isEmpty() &&
           holder.first() != QLatin1String(SIXTEEN_DESKTOP_FILE_NAME)) {
         answers->held.taken << id;
+        FindKey(id)->hold = HotKeyHold::kTaken;
       }
       if (--answers->awaited == 0) {
         ReportMovedAndTaken(answers->held);
@@ -490,19 +489,23 @@ PortalHotKeys::Comparison PortalHotKeys::Compare(const QList<PortalShortcut>& sh
     key.bound = given != shortcuts.end();
     if (!key.bound) {
       comparison.missing << key.shortcutId;
+      key.hold = HotKeyHold::kDeclined;
       continue;
     }
+    key.hold = HotKeyHold::kHeld;
     const QString trigger =
         given->properties.value(QStringLiteral("trigger_description")).toString();
     if (trigger.trimmed().isEmpty()) {
       // The desktop keeps the shortcut with no key on it, as KDE does when another of its
       // shortcuts has the key.
       comparison.taken << key.shortcutId;
+      key.hold = HotKeyHold::kTaken;
     } else if (!NamesTrigger(trigger, key.preferredTrigger)) {
       comparison.moved << key.shortcutId + QStringLiteral(" is on ") + trigger +
                               QStringLiteral(" on this desktop");
     }
   }
+  PublishHolds();
   return comparison;
 }
 
@@ -516,7 +519,7 @@ void PortalHotKeys::ReportMovedAndTaken(const Comparison& comparison) {
   std::vector<std::string> taken;
   for (const QString& key : comparison.taken) {
     taken.push_back(Text(key));
-    NoticeTakenHotKey(form_.Native(), Text(key));
+    NoticeTakenHotKey(form_, FindKey(key)->key.Id);
   }
   Report(TakenHotKeysText(taken) + "; the desktop's keyboard shortcut settings can give " +
          ItThem(comparison.taken) + " to Sixteen");
@@ -531,9 +534,7 @@ void PortalHotKeys::OnActivated(const QDBusMessage& message) {
   if (key == nullptr || !key->bound) {
     return;
   }
-  TMessage hotKey{WM_HOTKEY, static_cast<std::uintptr_t>(key->id),
-                  static_cast<std::intptr_t>((key->virtualKey << 16U) | key->modifiers), 0};
-  form_.Dispatch(hotKey);
+  PressHotKey(form_, key->key.Id, HotKeySource::kSystem);
 }
 
 void PortalHotKeys::OnShortcutsChanged(const QDBusMessage& message) {
@@ -590,10 +591,11 @@ void PortalHotKeys::Unavailable(const QString& why) {
 
 void PortalHotKeys::FallBack(const QString& why) {
   if (fallbackKeys_ == nullptr) {
-    fallbackKeys_ = fallback_(Text(why));
+    std::vector<HotKey> keys;
     for (const Key& key : keys_) {
-      fallbackKeys_->Register(key.id, key.modifiers, key.virtualKey, {});
+      keys.push_back(key.key);
     }
+    fallbackKeys_ = fallback_(Text(why), keys);
   }
   Enter(State::kFellBack);
 }
@@ -604,7 +606,17 @@ void PortalHotKeys::ReleaseFallback() {
   }
   // The portal has the keys now: whatever the fallback took goes back.
   fallbackKeys_.reset();
+  PublishHolds();
   Report("the desktop portal is up now; the hot keys go through it");
+}
+
+void PortalHotKeys::PublishHolds() {
+  if (fallbackKeys_ != nullptr) {
+    return;
+  }
+  for (const Key& key : keys_) {
+    HotKeysOf(form_).SetHold(key.key.Id, key.hold);
+  }
 }
 
 void PortalHotKeys::Lost(const std::string& why) {
@@ -620,7 +632,9 @@ void PortalHotKeys::Lost(const std::string& why) {
   for (Key& key : keys_) {
     key.bound = false;
     key.asked = false;
+    key.hold = HotKeyHold::kPending;
   }
+  PublishHolds();
   if (fallbackKeys_ != nullptr) {
     // The portal never took the keys from the fallback, which still has them.
     Enter(State::kFellBack);

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "hotkey_registry.hpp"
 #include "hotkeys_qt.hpp"
 
 class QDBusPendingCallWatcher;
@@ -36,8 +37,7 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
   // Records the key; the portal is asked for all keys registered in the same turn of the event
   // loop, in one call, once the window is shown. True unless the keys are with the fallback and
   // it refused.
-  bool Register(int id, std::uint32_t modifiers, std::uint32_t virtualKey,
-                const HotKeyPurpose& purpose) override;
+  bool Register(const HotKey& key, const HotKeyPurpose& purpose) override;
 
  protected:
   // Waits for the form's window to be shown: the desktop's dialog is attached to it.
@@ -75,9 +75,7 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
   };
 
   struct Key {
-    int id;
-    std::uint32_t modifiers;
-    std::uint32_t virtualKey;
+    HotKey key;
     // The shortcut's id at the desktop: the key's name, "F5".
     QString shortcutId;
     QString preferredTrigger;
@@ -85,6 +83,8 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
     bool bound = false;
     // Asked for in the BindShortcuts in flight.
     bool asked = false;
+    // How the key stands with the desktop, as far as the portal has told.
+    HotKeyHold hold = HotKeyHold::kPending;
   };
 
   // What the desktop's list of our shortcuts says of the keys it looked at.
@@ -99,7 +99,7 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
   bool Idle() const;
   void Connect();
   void Start();
-  void Register();
+  void RegisterApplicationId();
   void Probe();
   void CreateSession();
   void ListShortcuts();
@@ -111,6 +111,8 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
   void Lost(const std::string& why);
   void FallBack(const QString& why);
   void ReleaseFallback();
+  // Writes how the keys stand into the form's record, unless the fallback has them.
+  void PublishHolds();
 
   // Marks the keys `shortcuts` lists as bound (of the asked ones only, if `askedOnly`).
   Comparison Compare(const QList<PortalShortcut>& shortcuts, bool askedOnly);
@@ -137,7 +139,8 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
   std::unique_ptr<HotKeyBackend> fallbackKeys_;
   std::vector<Key> keys_;
   State state_ = State::kWaiting;
-  // Fires once, on the event loop's first turn after the first registration.
+  // Connects on the event loop's next turn: after the form has registered all its keys, and
+  // again once its window is shown if it was not yet.
   QTimer connectTimer_;
   bool portalSeen_ = false;
   bool boundThisSession_ = false;

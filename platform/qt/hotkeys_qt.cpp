@@ -1,43 +1,34 @@
 #include "hotkeys_qt.hpp"
 
 #include <QGuiApplication>
-#include <QTimer>
+#include <QKeyEvent>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "form.hpp"
 #include "form_impl.hpp"
+#include "hotkey.hpp"
+#include "hotkey_press.hpp"
 #include "hotkeys.hpp"
-#include "messages.hpp"
 #include "report.hpp"
 #include "x11.hpp"
 
 namespace platform {
 namespace {
 
-// The platform has no way of taking global hot keys; every registration fails. `why` is said in
-// one line, with where the keys work instead, once the form has registered them all.
+// The platform has no way of taking global hot keys; every registration fails.
 class NoHotKeys final : public HotKeyBackend {
  public:
-  NoHotKeys(TForm& form, const std::string& why) {
-    report_.setSingleShot(true);
-    QObject::connect(&report_, &QTimer::timeout, [&form, why] {
-      std::vector<std::string> keys;
-      for (const TForm::Impl::HotKeyAction& key : form.Native().hotKeyActions) {
-        keys.push_back(HotKeyName(key.modifiers, key.virtualKey));
-      }
-      Report(why + "; " + WindowKeysLine(form, keys));
-    });
-    report_.start(0);
-  }
+  explicit NoHotKeys(TForm& form) : form_(form) {}
 
-  bool Register(int /*id*/, std::uint32_t /*modifiers*/, std::uint32_t /*virtualKey*/,
-                const HotKeyPurpose& /*purpose*/) override {
+  bool Register(const HotKey& key, const HotKeyPurpose& /*purpose*/) override {
+    HotKeysOf(form_).SetHold(key.Id, HotKeyHold::kUnavailable);
     return false;
   }
 
  private:
-  QTimer report_;
+  TForm& form_;
 };
 
 bool InWaylandSession() {
@@ -45,21 +36,41 @@ bool InWaylandSession() {
   return display != nullptr && *display != '\0';
 }
 
-// X11 grabs when Qt runs on xcb, else none. `noPortal` is why a Wayland session's portal could
-// not be used, empty outside one.
-std::unique_ptr<HotKeyBackend> GrabsOrNone(TForm& form, const std::string& noPortal) {
+// X11 grabs when Qt runs on xcb, else none, with `keys` taken. `noPortal` is why a Wayland
+// session's portal could not be used, empty outside one.
+std::unique_ptr<HotKeyBackend> GrabsOrNone(TForm& form, const std::string& noPortal,
+                                           const std::vector<HotKey>& keys) {
+  std::unique_ptr<HotKeyBackend> backend;
+  std::string line;
   if (xcb_connection_t* connection = QtXcbConnection(); connection != nullptr) {
+    backend = MakeX11HotKeys(form, connection);
     if (!noPortal.empty()) {
       // Under XWayland the X server sees a key only while one of its own windows has the focus.
-      Report(noPortal +
-             "; the hot keys reach this window only while an X11 window has the keyboard focus");
+      line = noPortal +
+             "; the hot keys reach this window only while an X11 window has the keyboard focus";
     }
-    return MakeX11HotKeys(form, connection);
+  } else {
+    backend = std::make_unique<NoHotKeys>(form);
+    const std::string why = "global hot keys are unavailable on the " +
+                            QGuiApplication::platformName().toStdString() + " platform" +
+                            (noPortal.empty() ? "" : ": " + noPortal);
+    // Said with where the keys work instead, once the form has registered them all.
+    PostToForm(form, [&form, why] {
+      std::vector<std::string> names;
+      for (const HotKeyRecord& record : HotKeysOf(form).Records()) {
+        names.push_back(HotKeyName(record.Key.Modifiers, record.Key.VirtualKey));
+      }
+      Report(why + "; " + WindowKeysLine(form, names));
+    });
   }
-  return std::make_unique<NoHotKeys>(form, "global hot keys are unavailable on the " +
-                                               QGuiApplication::platformName().toStdString() +
-                                               " platform" +
-                                               (noPortal.empty() ? "" : ": " + noPortal));
+  for (const HotKey& key : keys) {
+    backend->Register(key, {});
+  }
+  // Said once the keys are taken: a key pressed after the line reaches the form.
+  if (!line.empty()) {
+    Report(line);
+  }
+  return backend;
 }
 
 // How the form's hot keys are taken, in this order: the desktop portal's global shortcuts in a
@@ -67,32 +78,44 @@ std::unique_ptr<HotKeyBackend> GrabsOrNone(TForm& form, const std::string& noPor
 // first choice is said in one line, with the reason.
 std::unique_ptr<HotKeyBackend> ChooseHotKeys(TForm& form) {
   if (InWaylandSession()) {
-    return MakePortalHotKeys(
-        form, [&form](const std::string& noPortal) { return GrabsOrNone(form, noPortal); });
+    return MakePortalHotKeys(form,
+                             [&form](const std::string& noPortal, const std::vector<HotKey>& keys) {
+                               return GrabsOrNone(form, noPortal, keys);
+                             });
   }
-  return GrabsOrNone(form, {});
+  return GrabsOrNone(form, {}, {});
 }
 
 }  // namespace
 
 bool RegisterHotKey(TForm& form, int id, std::uint32_t modifiers, std::uint32_t virtualKey,
                     const HotKeyPurpose& purpose) {
+  const HotKey key{id, modifiers, virtualKey};
+  HotKeysOf(form).Add(key);
+  if (!IsFunctionKey(virtualKey)) {
+    HotKeysOf(form).SetHold(id, HotKeyHold::kUnavailable);
+    Report("cannot register a hot key for virtual key " + std::to_string(virtualKey));
+    return false;
+  }
   TForm::Impl& impl = form.Native();
-  impl.hotKeyActions.push_back({std::string(purpose.Action), id, modifiers, virtualKey});
+  if (!purpose.Action.empty()) {
+    impl.hotKeyActions.emplace_back(id, purpose.Action);
+  }
   if (impl.hotKeys == nullptr) {
     impl.hotKeys = ChooseHotKeys(form);
   }
-  return impl.hotKeys->Register(id, modifiers, virtualKey, purpose);
+  return impl.hotKeys->Register(key, purpose);
 }
 
 std::string WindowKeysLine(TForm& form, const std::vector<std::string>& keys) {
   std::vector<KeyCommand> commands;
   for (const std::string& name : keys) {
     KeyCommand command{name, {}};
-    for (const TForm::Impl::HotKeyAction& key : form.Native().hotKeyActions) {
-      if (HotKeyName(key.modifiers, key.virtualKey) == name && !key.name.empty() &&
-          form.Native().desktopActions) {
-        command.Command = "gapplication action " SIXTEEN_DESKTOP_FILE_NAME " " + key.name;
+    for (const auto& [id, action] : form.Native().hotKeyActions) {
+      const HotKeyRecord* record = HotKeysOf(form).Find(id);
+      if (form.Native().desktopActions && record != nullptr &&
+          HotKeyName(record->Key.Modifiers, record->Key.VirtualKey) == name) {
+        command.Command = "gapplication action " SIXTEEN_DESKTOP_FILE_NAME " " + action;
       }
     }
     commands.push_back(command);
@@ -100,12 +123,35 @@ std::string WindowKeysLine(TForm& form, const std::vector<std::string>& keys) {
   return WindowKeysText(commands);
 }
 
+bool PressWindowHotKey(TForm& form, const QKeyEvent& event) {
+  const int key = event.key();
+  if (key < Qt::Key_F1 || key > Qt::Key_F24) {
+    return false;
+  }
+  std::uint32_t modifiers = 0;
+  for (const ModifierKey& modifier : kModifierKeys) {
+    if ((static_cast<std::uint32_t>(event.modifiers()) & modifier.QtModifier) != 0) {
+      modifiers |= modifier.Flag;
+    }
+  }
+  const HotKeyRecord* record =
+      HotKeysOf(form).Find(modifiers, VK_F1 + static_cast<std::uint32_t>(key - Qt::Key_F1));
+  if (record == nullptr) {
+    return false;
+  }
+  // A held key does as it does through the desktop's own path: the X server repeats it to its
+  // grabs, a Wayland desktop's bindings and portal report one press.
+  if (!event.isAutoRepeat() || QtXcbConnection() != nullptr) {
+    PressHotKey(form, record->Key.Id, HotKeySource::kWindow);
+  }
+  return true;
+}
+
 bool RunHotKeyAction(TForm& form, std::string_view action) {
-  for (const TForm::Impl::HotKeyAction& key : form.Native().hotKeyActions) {
-    if (key.name == action) {
-      TMessage hotKey{WM_HOTKEY, static_cast<std::uintptr_t>(key.id),
-                      static_cast<std::intptr_t>((key.virtualKey << 16U) | key.modifiers), 0};
-      form.Dispatch(hotKey);
+  for (const auto& [id, name] : form.Native().hotKeyActions) {
+    if (name == action) {
+      // The desktop delivers the press as it would a key it holds.
+      PressHotKey(form, id, HotKeySource::kSystem);
       return true;
     }
   }

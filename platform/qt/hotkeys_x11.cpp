@@ -3,6 +3,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,7 +11,8 @@
 #include <vector>
 
 #include "form.hpp"
-#include "form_impl.hpp"
+#include "hotkey.hpp"
+#include "hotkey_press.hpp"
 #include "hotkeys.hpp"
 #include "hotkeys_qt.hpp"
 #include "report.hpp"
@@ -27,19 +29,17 @@ constexpr std::uint8_t kBadAccess = 10;
 constexpr std::uint8_t kXkbNewKeyboardNotify = 0;
 constexpr std::uint8_t kXkbMapNotify = 1;
 
+static_assert(kModifierKeys[0].X11Mask == XCB_MOD_MASK_CONTROL &&
+              kModifierKeys[1].X11Mask == XCB_MOD_MASK_1 &&
+              kModifierKeys[2].X11Mask == XCB_MOD_MASK_SHIFT &&
+              kModifierKeys[3].X11Mask == XCB_MOD_MASK_4);
+
 std::uint16_t ToX11Modifiers(std::uint32_t modifiers) {
   std::uint16_t mask = 0;
-  if ((modifiers & MOD_ALT) != 0) {
-    mask |= XCB_MOD_MASK_1;
-  }
-  if ((modifiers & MOD_CONTROL) != 0) {
-    mask |= XCB_MOD_MASK_CONTROL;
-  }
-  if ((modifiers & MOD_SHIFT) != 0) {
-    mask |= XCB_MOD_MASK_SHIFT;
-  }
-  if ((modifiers & MOD_WIN) != 0) {
-    mask |= XCB_MOD_MASK_4;
+  for (const ModifierKey& modifier : kModifierKeys) {
+    if ((modifiers & modifier.Flag) != 0) {
+      mask = static_cast<std::uint16_t>(mask | modifier.X11Mask);
+    }
   }
   return mask;
 }
@@ -96,23 +96,16 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
     xcb_key_symbols_free(symbols_);
   }
 
-  bool Register(int id, std::uint32_t modifiers, std::uint32_t virtualKey,
-                const HotKeyPurpose& /*purpose*/) override {
-    if (virtualKey < VK_F1 || virtualKey > VK_F24) {
-      Report("cannot register a hot key for virtual key " + std::to_string(virtualKey));
-      return false;
-    }
+  bool Register(const HotKey& key, const HotKeyPurpose& /*purpose*/) override {
     Grab grab{};
-    grab.id = id;
-    grab.modifiers = modifiers;
-    grab.virtualKey = virtualKey;
-    grab.keysym = kKeysymF1 + (virtualKey - VK_F1);
-    grab.x11Modifiers = ToX11Modifiers(modifiers);
+    grab.key = key;
+    grab.keysym = kKeysymF1 + (key.VirtualKey - VK_F1);
+    grab.x11Modifiers = ToX11Modifiers(key.Modifiers);
     const GrabFailure failure = GrabOnItsKey(grab);
     if (!failure.line.empty()) {
       Report(failure.line);
       if (failure.taken) {
-        NoticeTakenHotKey(form_.Native(), HotKeyName(modifiers, virtualKey));
+        NoticeTakenHotKey(form_, key.Id);
       }
       return false;
     }
@@ -135,22 +128,19 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
     }
     const auto* press = static_cast<const xcb_key_press_event_t*>(message);
     const auto modifiers = static_cast<std::uint16_t>(press->state & kModifierMask & ~locks_);
-    for (const Grab& grab : grabs_) {
-      if (grab.held && grab.keycode == press->detail && grab.x11Modifiers == modifiers) {
-        TMessage hotKey{WM_HOTKEY, static_cast<std::uintptr_t>(grab.id),
-                        static_cast<std::intptr_t>((grab.virtualKey << 16U) | grab.modifiers), 0};
-        form_.Dispatch(hotKey);
-        return true;
-      }
+    const auto grab = std::find_if(grabs_.begin(), grabs_.end(), [&](const Grab& g) {
+      return g.held && g.keycode == press->detail && g.x11Modifiers == modifiers;
+    });
+    if (grab == grabs_.end()) {
+      return false;
     }
-    return false;
+    PressHotKey(form_, grab->key.Id, HotKeySource::kSystem);
+    return true;
   }
 
  private:
   struct Grab {
-    int id;
-    std::uint32_t modifiers;
-    std::uint32_t virtualKey;
+    HotKey key;
     xcb_keysym_t keysym;
     xcb_keycode_t keycode;  // where the grab is while held
     std::uint16_t x11Modifiers;
@@ -203,9 +193,19 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
     bool taken = false;
   };
 
-  // Grabs the key that now produces grab's keysym.
+  // Grabs the key that now produces grab's keysym, and records how the key stands.
   GrabFailure GrabOnItsKey(Grab& grab) {
-    const std::string name = HotKeyName(grab.modifiers, grab.virtualKey);
+    GrabFailure failure = TryGrabOnItsKey(grab);
+    HotKeyHold hold = HotKeyHold::kHeld;
+    if (!grab.held) {
+      hold = failure.taken ? HotKeyHold::kTaken : HotKeyHold::kUnavailable;
+    }
+    HotKeysOf(form_).SetHold(grab.key.Id, hold);
+    return failure;
+  }
+
+  GrabFailure TryGrabOnItsKey(Grab& grab) {
+    const std::string name = HotKeyName(grab.key.Modifiers, grab.key.VirtualKey);
     const std::optional<xcb_keycode_t> keycode = KeycodeOf(symbols_, grab.keysym);
     grab.held = false;
     if (!keycode.has_value()) {

@@ -156,8 +156,6 @@ void TButton::Show() {
   }
 }
 
-std::string TButton::Caption() const { return Utf8(impl_->caption); }
-
 void TButton::SetCaption(std::string_view caption) {
   impl_->caption = Utf16(caption);
   if (impl_->window != nullptr) {
@@ -165,11 +163,6 @@ void TButton::SetCaption(std::string_view caption) {
     impl_->Fit();
   }
 }
-
-int TButton::Left() const { return impl_->left; }
-int TButton::Top() const { return impl_->top; }
-int TButton::Width() const { return impl_->width; }
-int TButton::Height() const { return impl_->height; }
 
 void TButton::SetLeft(int left) {
   impl_->left = left;

@@ -2,6 +2,7 @@
 
 // Our headers come before <windows.h>: it defines WM_HOTKEY, VK_F5, MOD_ALT, DEFAULT_CHARSET
 // and more as macros, which would rewrite the constants of the same names declared here.
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "form.hpp"
 #include "graphics.hpp"
+#include "hotkey_registry.hpp"
 #include "messages.hpp"
 
 #include <windows.h>
@@ -25,6 +27,7 @@ inline constexpr const wchar_t* kFormClass = L"SixteenForm";
 inline constexpr UINT kDesignDpi = 96;
 
 struct TForm::Impl {
+  TForm* form = nullptr;
   HWND window = nullptr;
   UINT dpi = kDesignDpi;
   TColor color = TColor::clBtnFace;
@@ -32,12 +35,12 @@ struct TForm::Impl {
   bool endsMessageLoop = false;
   // The button that had the focus when the form was last deactivated.
   HWND focus = nullptr;
-  // The hot keys other programs held when this form registered them.
-  std::vector<std::string> takenHotKeys;
+  HotKeyRegistry hotKeyRegistry;
+  // What PostToForm has posted and the message loop has yet to run, in order.
+  std::deque<std::function<void()>> posted;
   // What screen readers are told of the window besides its title; none when null.
   std::unique_ptr<AccessibleDescription> description;
   std::function<void()> onResize;
-  std::function<void(TMessage&)> dispatch;
 };
 
 struct FontDeleter {
@@ -58,9 +61,5 @@ void RescaleButtonFont(HWND button, UINT dpi);
 // it points to as the form is drawn, or leaves it at an edge; true if the key was an arrow key
 // for the form, which then needs no more handling.
 bool MoveFocusWithArrow(const TForm::Impl& form, const MSG& message);
-
-// Notes a hot key of the form that another program holds; the user is told of all such keys
-// in one notice once the form is on the screen.
-void NoticeTakenHotKey(TForm::Impl& form, const std::string& key);
 
 }  // namespace platform

@@ -6,8 +6,7 @@
 
 #include "arrow_focus.hpp"
 #include "form.hpp"
-#include "hotkeys.hpp"
-#include "notice.hpp"
+#include "hotkey_press.hpp"
 #include "placement.hpp"
 #include "utf16.hpp"
 // Last: it brings in <windows.h>.
@@ -19,9 +18,8 @@ namespace {
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 // An unowned top-level window with WS_EX_APPWINDOW has a taskbar button with its own title.
 constexpr DWORD kExStyle = WS_EX_APPWINDOW;
-// Posted to the form when a hot key is found taken: handled once the message loop runs, after
-// every key has been registered and the board is on the screen.
-constexpr UINT kTellTakenHotKeys = WM_APP + 1;
+// Posted to the form by PostToForm: runs the oldest task posted.
+constexpr UINT kRunPosted = WM_APP + 1;
 
 // Per-window DPI functions exist from Windows 10 1607 on; looked up at run time so that the
 // program still starts on the older systems its manifest names.
@@ -158,11 +156,10 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_SIZE:
       impl->onResize();
       return 0;
-    case WM_HOTKEY: {
-      TMessage hotKey{message, wParam, lParam, 0};
-      impl->dispatch(hotKey);
-      return hotKey.Result;
-    }
+    case WM_HOTKEY:
+      // A key RegisterHotKey holds; other ids (Windows' own, below zero) belong to no key.
+      PressHotKey(*impl->form, static_cast<int>(wParam), HotKeySource::kSystem);
+      return 0;
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) {
         RememberFocus(window, *impl);
@@ -171,8 +168,13 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_SETFOCUS:
       RestoreFocus(window, *impl);
       return 0;
-    case kTellTakenHotKeys:
-      Notice(TakenHotKeysText(impl->takenHotKeys));
+    case kRunPosted:
+      if (!impl->posted.empty()) {
+        // Taken out first: the task may run the message loop, and the next ones with it.
+        const std::function<void()> task = std::move(impl->posted.front());
+        impl->posted.pop_front();
+        task();
+      }
       return 0;
     case WM_DPICHANGED:
       ApplyDpiChange(window, *impl, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
@@ -237,10 +239,13 @@ void RegisterFormClass() {
 
 }  // namespace
 
-void NoticeTakenHotKey(TForm::Impl& form, const std::string& key) {
-  form.takenHotKeys.push_back(key);
-  if (form.takenHotKeys.size() == 1) {
-    PostMessageW(form.window, kTellTakenHotKeys, 0, 0);
+HotKeyRegistry& HotKeysOf(TForm& form) { return form.Native().hotKeyRegistry; }
+
+void PostToForm(TForm& form, std::function<void()> task) {
+  TForm::Impl& impl = form.Native();
+  impl.posted.push_back(std::move(task));
+  if (impl.window == nullptr || PostMessageW(impl.window, kRunPosted, 0, 0) == FALSE) {
+    impl.posted.pop_back();
   }
 }
 
@@ -297,8 +302,8 @@ UINT WindowDpi(HWND window) {
 }
 
 TForm::TForm() : impl_(std::make_unique<Impl>()) {
+  impl_->form = this;
   impl_->onResize = [this] { Resize(); };
-  impl_->dispatch = [this](TMessage& message) { Dispatch(message); };
   RegisterFormClass();
   // Hidden until Show: the description is applied first.
   CreateWindowExW(kExStyle, kFormClass, L"", kStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -344,14 +349,6 @@ int TForm::ClientHeight() const {
   RECT client{};
   GetClientRect(impl_->window, &client);
   return client.bottom - client.top;
-}
-
-void TForm::Dispatch(TMessage& /*message*/) {}
-
-void TForm::Resize() {
-  if (OnResize) {
-    OnResize(*this);
-  }
 }
 
 void TForm::ApplyDescription(const FormDescription& description) {

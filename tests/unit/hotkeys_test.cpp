@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "hotkey_registry.hpp"
 #include "hotkeys.hpp"
 
 namespace {
@@ -53,5 +55,96 @@ INSTANTIATE_TEST_SUITE_P(
         WindowKeysCase{{{"F5", "run deal"}, {"Ctrl+F6", ""}},
                        "F5 and Ctrl+F6 work in Sixteen's window; to have them anywhere, bind F5 "
                        "to \"run deal\" in the desktop's keyboard settings"}));
+
+}  // namespace
+
+namespace {
+
+using platform::HotKeyHold;
+using platform::HotKeySource;
+
+struct NameCase {
+  std::uint32_t modifiers;
+  std::uint32_t virtualKey;
+  std::string name;
+};
+
+class HotKeyName : public testing::TestWithParam<NameCase> {};
+
+TEST_P(HotKeyName, WritesTheModifiersInOneOrderBeforeTheKey) {
+  EXPECT_EQ(platform::HotKeyName(GetParam().modifiers, GetParam().virtualKey), GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HotKeyName,
+    testing::Values(NameCase{0, platform::VK_F5, "F5"}, NameCase{0, platform::VK_F1, "F1"},
+                    NameCase{0, platform::VK_F24, "F24"},
+                    NameCase{platform::MOD_SHIFT | platform::MOD_CONTROL, platform::VK_F6,
+                             "Ctrl+Shift+F6"},
+                    NameCase{platform::MOD_WIN | platform::MOD_SHIFT | platform::MOD_ALT |
+                                 platform::MOD_CONTROL,
+                             platform::VK_F5, "Ctrl+Alt+Shift+Super+F5"},
+                    NameCase{0, platform::VK_F1 - 1, "virtual key 111"},
+                    NameCase{platform::MOD_ALT, platform::VK_F24 + 1, "Alt+virtual key 136"}));
+
+struct ActsCase {
+  HotKeyHold hold;
+  HotKeySource source;
+  bool acts;
+};
+
+class HotKeyPress : public testing::TestWithParam<ActsCase> {};
+
+// One press, one action: the form's own key event acts only for a key not held system-wide.
+TEST_P(HotKeyPress, ActsOnceForOnePress) {
+  platform::HotKeyRegistry registry;
+  registry.Add({5, 0, platform::VK_F5});
+  registry.SetHold(5, GetParam().hold);
+  EXPECT_EQ(registry.Acts(5, GetParam().source), GetParam().acts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HotKeyPress,
+    testing::Values(ActsCase{HotKeyHold::kHeld, HotKeySource::kSystem, true},
+                    ActsCase{HotKeyHold::kHeld, HotKeySource::kWindow, false},
+                    ActsCase{HotKeyHold::kPending, HotKeySource::kWindow, true},
+                    ActsCase{HotKeyHold::kTaken, HotKeySource::kWindow, true},
+                    ActsCase{HotKeyHold::kDeclined, HotKeySource::kWindow, true},
+                    ActsCase{HotKeyHold::kUnavailable, HotKeySource::kWindow, true},
+                    // The window system delivers only what it holds, whatever the record says.
+                    ActsCase{HotKeyHold::kTaken, HotKeySource::kSystem, true}));
+
+TEST(HotKeyRegistry, APressOfAKeyNeverRegisteredDoesNothing) {
+  platform::HotKeyRegistry registry;
+  registry.Add({5, 0, platform::VK_F5});
+  EXPECT_FALSE(registry.Acts(6, HotKeySource::kSystem));
+  EXPECT_FALSE(registry.Acts(-2, HotKeySource::kWindow));
+}
+
+TEST(HotKeyRegistry, FindsAKeyByItsIdAndByItsKeys) {
+  platform::HotKeyRegistry registry;
+  registry.Add({5, 0, platform::VK_F5});
+  registry.Add({6, platform::MOD_CONTROL, platform::VK_F6});
+  registry.Add({5, 0, platform::VK_F1});  // again under its id: replaces the first
+  ASSERT_EQ(registry.Records().size(), 2U);
+  ASSERT_NE(registry.Find(5), nullptr);
+  EXPECT_EQ(registry.Find(5)->Key.VirtualKey, platform::VK_F1);
+  EXPECT_EQ(registry.Find(5)->Hold, HotKeyHold::kPending);
+  ASSERT_NE(registry.Find(platform::MOD_CONTROL, platform::VK_F6), nullptr);
+  EXPECT_EQ(registry.Find(platform::MOD_CONTROL, platform::VK_F6)->Key.Id, 6);
+  EXPECT_EQ(registry.Find(0, platform::VK_F6), nullptr);
+  EXPECT_EQ(registry.Find(0, platform::VK_F5), nullptr);
+}
+
+TEST(HotKeyRegistry, TellsOfTakenKeysOnceAndNamesThemInTheirOrder) {
+  platform::HotKeyRegistry registry;
+  registry.Add({5, 0, platform::VK_F5});
+  registry.Add({6, 0, platform::VK_F6});
+  EXPECT_TRUE(registry.MarkTaken(6));
+  EXPECT_FALSE(registry.MarkTaken(5));
+  EXPECT_EQ(registry.TakenNames(), (std::vector<std::string>{"F5", "F6"}));
+  registry.SetHold(5, HotKeyHold::kHeld);
+  EXPECT_EQ(registry.TakenNames(), (std::vector<std::string>{"F6"}));
+}
 
 }  // namespace

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hotkey.hpp"
+
+namespace platform {
+
+// How a registered key stands with the window system, as its backend last learnt.
+enum class HotKeyHold {
+  kPending,      // asked for, the answer not in yet (or the desktop portal is away)
+  kHeld,         // the window system delivers its presses whichever program has the focus
+  kTaken,        // another program, or another shortcut of the desktop's, has it
+  kDeclined,     // the desktop or the user did not allow it
+  kUnavailable,  // no way of taking it: no global keys here, or not on this keyboard
+};
+
+// Where a press of a hot key comes from.
+enum class HotKeySource {
+  kSystem,  // the window system's delivery of a key it holds: an X11 grab, the portal, Windows
+  kWindow,  // the form's own key event, seen only while the form has the focus
+};
+
+// A registered key and how it stands.
+struct HotKeyRecord {
+  HotKey Key;
+  HotKeyHold Hold = HotKeyHold::kPending;
+};
+
+// The hot keys of one form, kept by its backend: what was registered and how each stands.
+class HotKeyRegistry {
+ public:
+  // Records the key as pending; a key registered again under its id replaces the old one.
+  void Add(const HotKey& key);
+  // Records how the key of `id` stands now; nothing if no such key is registered.
+  void SetHold(int id, HotKeyHold hold);
+  const HotKeyRecord* Find(int id) const;
+  // The key registered for that key combination, if any.
+  const HotKeyRecord* Find(std::uint32_t modifiers, std::uint32_t virtualKey) const;
+  const std::vector<HotKeyRecord>& Records() const { return records_; }
+
+  // Whether a press of the key `id` from `source` is to act. Every press a source reports acts,
+  // its auto-repeats included, as Windows delivers them; but a key held system-wide reaches the
+  // form from the window system even while the form has the focus, so the form's own key event
+  // for it would be a second action for one press.
+  bool Acts(int id, HotKeySource source) const;
+
+  // Records the key of `id` as taken by another program; true the first time any key of the
+  // form is, when the user is to be told.
+  bool MarkTaken(int id);
+  // The names of the keys that are taken now, in the order they were registered.
+  std::vector<std::string> TakenNames() const;
+
+ private:
+  HotKeyRecord* FindRecord(int id);
+
+  std::vector<HotKeyRecord> records_;
+  bool takenMarked_ = false;
+};
+
+}  // namespace platform
