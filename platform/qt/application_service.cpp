@@ -40,6 +40,18 @@ bool OwnerGone(const QString& error) {
          error == QLatin1String("org.freedesktop.DBus.Error.Disconnected");
 }
 
+// What the bus's answer to RequestName says of the claim.
+ApplicationService::Claim ReadClaim(const QDBusMessage& reply) {
+  if (reply.type() != QDBusMessage::ReplyMessage) {
+    Report("the session bus did not give Sixteen the name " + kApplicationId.toStdString() + ": " +
+           reply.errorMessage().toStdString());
+    return ApplicationService::Claim::kFailed;
+  }
+  const std::uint32_t answer = reply.arguments().value(0).toUInt();
+  return answer == kPrimaryOwner || answer == kAlreadyOwner ? ApplicationService::Claim::kOwned
+                                                            : ApplicationService::Claim::kTaken;
+}
+
 }  // namespace
 
 QString ApplicationObjectPath(const QString& applicationId) {
@@ -67,16 +79,6 @@ QDBusPendingCall ApplicationService::RequestName() {
   QDBusMessage call = BusCall(QStringLiteral("RequestName"));
   call << kApplicationId << kDoNotQueue;
   return bus_.asyncCall(call);
-}
-
-ApplicationService::Claim ApplicationService::ReadClaim(const QDBusMessage& reply) {
-  if (reply.type() != QDBusMessage::ReplyMessage) {
-    Report("the session bus did not give Sixteen the name " + kApplicationId.toStdString() + ": " +
-           reply.errorMessage().toStdString());
-    return Claim::kFailed;
-  }
-  const std::uint32_t answer = reply.arguments().value(0).toUInt();
-  return answer == kPrimaryOwner || answer == kAlreadyOwner ? Claim::kOwned : Claim::kTaken;
 }
 
 ApplicationService::Claim ApplicationService::Claimed() {

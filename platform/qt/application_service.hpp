@@ -50,7 +50,6 @@ class ApplicationService final : public QDBusVirtualObject {
 
  private:
   QDBusPendingCall RequestName();
-  Claim ReadClaim(const QDBusMessage& reply);
 
   QDBusConnection bus_;
   Handlers handlers_;

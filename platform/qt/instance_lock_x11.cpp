@@ -14,28 +14,14 @@ namespace {
 template <class T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
-// The screen that DISPLAY names; Qt opens its windows there.
-int DefaultScreen() {
-  char* host = nullptr;
-  int display = 0;
-  int screen = 0;
-  const int parsed = xcb_parse_display(nullptr, &host, &display, &screen);
-  const std::unique_ptr<char, decltype(&std::free)> owned(host, &std::free);
-  return parsed != 0 ? screen : 0;
-}
-
 }  // namespace
 
 InstanceLock::InstanceLock() : connection_(QtXcbConnection()) {
   if (connection_ == nullptr) {
     return;
   }
-  const int screen = DefaultScreen();
-  auto roots = xcb_setup_roots_iterator(xcb_get_setup(connection_));
-  for (int i = 0; i < screen && roots.rem > 1; ++i) {
-    xcb_screen_next(&roots);
-  }
-  root_ = roots.data->root;
+  const int screen = DefaultScreenNumber();
+  root_ = ScreenRoot(connection_, screen);
   name_ = InternAtom(connection_, std::string(SIXTEEN_DESKTOP_FILE_NAME) + "_U" +
                                       std::to_string(getuid()) + "_S" + std::to_string(screen));
   if (name_ == XCB_ATOM_NONE) {

@@ -23,13 +23,6 @@ xcb_atom_t Atom(xcb_connection_t* connection, std::string_view name, std::uint8_
 template <class T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
-xcb_window_t RootOf(xcb_connection_t* connection, xcb_window_t window) {
-  const Reply<xcb_query_tree_reply_t> tree(
-      xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr), &std::free);
-  return tree != nullptr ? tree->root
-                         : xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-}
-
 // The time a startup notification id names: launchers end it in "_TIME" and the X server time
 // of the click or key press that started the program.
 std::uint32_t StartupTime(std::string_view startupId) {
@@ -79,7 +72,7 @@ void EndStartupFeedback(xcb_connection_t* connection, xcb_window_t root, xcb_win
 
 void BringWindowForward(xcb_connection_t* connection, xcb_window_t window,
                         std::string_view startupId) {
-  const xcb_window_t root = RootOf(connection, window);
+  const xcb_window_t root = ScreenRoot(connection, DefaultScreenNumber());
   if (!startupId.empty()) {
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window,
                         InternAtom(connection, "_NET_STARTUP_ID"),
@@ -108,6 +101,23 @@ void BringWindowForward(xcb_connection_t* connection, xcb_window_t window,
   // A round trip: the requests are with the server before the caller goes on (or ends).
   const Reply<xcb_get_input_focus_reply_t> synced(
       xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr), &std::free);
+}
+
+int DefaultScreenNumber() {
+  char* host = nullptr;
+  int display = 0;
+  int screen = 0;
+  const int parsed = xcb_parse_display(nullptr, &host, &display, &screen);
+  const std::unique_ptr<char, decltype(&std::free)> owned(host, &std::free);
+  return parsed != 0 ? screen : 0;
+}
+
+xcb_window_t ScreenRoot(xcb_connection_t* connection, int screen) {
+  auto roots = xcb_setup_roots_iterator(xcb_get_setup(connection));
+  for (int i = 0; i < screen && roots.rem > 1; ++i) {
+    xcb_screen_next(&roots);
+  }
+  return roots.data->root;
 }
 
 xcb_connection_t* QtXcbConnection() {
