@@ -93,4 +93,22 @@ std::string WithdrawnHotKeysText(const std::vector<std::string>& keys) {
          " from Sixteen; its keyboard shortcut settings can give " + ItThem(keys) + " back";
 }
 
+std::string WindowKeysText(const std::vector<KeyCommand>& keys) {
+  std::vector<std::string> names;
+  std::vector<std::string> bindings;
+  for (const KeyCommand& key : keys) {
+    names.push_back(key.Key);
+    if (!key.Command.empty()) {
+      bindings.push_back(key.Key + " to \"" + key.Command + "\"");
+    }
+  }
+  const bool one = keys.size() == 1;
+  std::string text = HotKeyNames(names) + (one ? " works" : " work") + " in Sixteen's window";
+  if (!bindings.empty()) {
+    text += std::string("; to have ") + (one ? "it" : "them") + " anywhere, bind " +
+            HotKeyNames(bindings) + " in the desktop's keyboard settings";
+  }
+  return text;
+}
+
 }  // namespace platform

@@ -298,9 +298,11 @@ void PortalHotKeys::OnBound(std::uint32_t response, const QVariantMap& results) 
   if (!bound.missing.isEmpty()) {
     // KDE, which asked its user, answers a decline so, keeps the declined keys with no key on
     // them and does not ask again; GNOME answers its dialog's Cancel otherwise, and asks again
-    // at the next start.
-    Report(response == kUserCancelled ? DeclinedHotKeysText(Texts(bound.missing))
-                                      : RefusedHotKeysText(Texts(bound.missing)));
+    // at the next start. The keys work in the window all the same.
+    const std::vector<std::string> missing = Texts(bound.missing);
+    Report(
+        (response == kUserCancelled ? DeclinedHotKeysText(missing) : RefusedHotKeysText(missing)) +
+        "; " + WindowKeysLine(form_, missing));
   }
   AskKde(bound);
   Enter(State::kBound);
@@ -329,7 +331,8 @@ void PortalHotKeys::AskKde(const ShortcutComparison& bound) {
         PublishHolds();
         ReportMovedAndTaken({}, held.taken);
         if (!held.unset.isEmpty()) {
-          Report(UnsetHotKeysText(Texts(held.unset)));
+          const std::vector<std::string> unset = Texts(held.unset);
+          Report(UnsetHotKeysText(unset) + "; " + WindowKeysLine(form_, unset));
         }
       });
 }

@@ -1,8 +1,12 @@
 #include "gnome_desktop.hpp"
 
+#include <sys/wait.h>
+
 #include <chrono>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "fake_keyboard.hpp"
 
@@ -59,6 +63,35 @@ void GnomeDesktop::StartPortal(Applications known) {
 bool GnomeDesktop::Tap(std::uint32_t keyCode) const {
   return Bus().Call(kUser, "/org/sixteen/TestUser", kUser + ".Tap",
                     {"uint32:" + std::to_string(keyCode)});
+}
+
+bool GnomeDesktop::AddCustomShortcut(const std::string& name, const std::string& key,
+                                     const std::string& command) {
+  const std::string schema = "org.gnome.settings-daemon.plugins.media-keys";
+  const std::string path =
+      "/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/" + name + "/";
+  customShortcuts_.push_back("'" + path + "'");
+  std::string list;
+  for (const std::string& entry : customShortcuts_) {
+    list += (list.empty() ? "" : ", ") + entry;
+  }
+  const auto set = [&](const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{"gsettings", "set"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    x11test::Process gsettings(argv, Environment());
+    const auto status = gsettings.Wait(20s);
+    return status.has_value() && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+  };
+  const std::string entry = schema + ".custom-keybinding:" + path;
+  return set({schema, "custom-keybindings", "[" + list + "]"}) && set({entry, "name", name}) &&
+         set({entry, "command", command}) && set({entry, "binding", key});
+}
+
+void GnomeDesktop::StartMediaKeys() {
+  mediaKeys_ = &StartPart({"/usr/libexec/gsd-media-keys"});
+  if (!Bus().WaitForName("org.gnome.SettingsDaemon.MediaKeys", 60s)) {
+    throw std::runtime_error("gsd-media-keys did not come on the bus: " + mediaKeys_->Stderr());
+  }
 }
 
 double GnomeDesktop::LastPressStampMs() const {

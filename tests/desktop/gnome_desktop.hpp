@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "desktop_session.hpp"
 
@@ -20,4 +21,16 @@ class GnomeDesktop : public DesktopSession {
   bool Tap(std::uint32_t keyCode) const;
   // When the user pressed the last key, as WAYLAND_DEBUG stamps its lines; 0 before any.
   double LastPressStampMs() const;
+  // Adds a custom keyboard shortcut of the user's that runs `command` on `key` (as GNOME writes
+  // keys: "F5"), as Settings, Keyboard, Custom Shortcuts does; true if GNOME's settings took it.
+  bool AddCustomShortcut(const std::string& name, const std::string& key,
+                         const std::string& command);
+  // Starts GNOME's media keys daemon, which runs the custom shortcuts.
+  void StartMediaKeys();
+  // What the media keys daemon said, for a test's failure message.
+  std::string MediaKeysLog() const { return mediaKeys_ != nullptr ? mediaKeys_->Stderr() : ""; }
+
+ private:
+  std::vector<std::string> customShortcuts_;
+  x11test::Process* mediaKeys_ = nullptr;
 };

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "desktop_fixture.hpp"
 #include "fake_keyboard.hpp"
@@ -78,6 +80,59 @@ TEST_F(OnKde, ARestartKeepsTheKeysAndAsksNothing) {
   ASSERT_TRUE(DealWithF5(*second)) << second->Said();
   ExpectF6Stops(*second);
   EXPECT_EQ(second->Said(), "");
+}
+
+// One Sixteen per session: a second start brings the first forward and ends, and the keys stay
+// with the one window.
+TEST_F(OnKde, ASecondStartEndsWithStatusZeroAndF5ReachesTheOneWindow) {
+  auto program = Start();
+  ASSERT_TRUE(DealWithF5(*program)) << program->Said();
+  ExpectF6Stops(*program);
+  DesktopProgram second(SIXTEEN_INSTALLED_PROGRAM, Session().Environment());
+  const auto status = second.Process().Wait(20s);
+  ASSERT_TRUE(status.has_value()) << "the second start still runs";
+  ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(second.Titles().empty()) << second.CurrentTitle();
+  EXPECT_EQ(second.Said(), "");
+  const std::size_t before = program->Titles().size();
+  Tap(kKeyF5);
+  const auto restarted = program->WaitForTitle(kRunning, before, 5s);
+  ASSERT_TRUE(restarted.has_value()) << program->CurrentTitle();
+  EXPECT_EQ(ProgramOnDisplay::ElapsedIn(restarted->text), "00:00:00");
+  EXPECT_EQ(program->Said(), "");
+}
+
+// The key bound through the portal and the window in front: KWin's shortcut has the press, and
+// the window's own key event, if KWin passes one on, does not deal a second time.
+TEST_F(OnKde, F5WithTheWindowInFrontAndTheKeyBoundDealsOnce) {
+  auto program = Start();
+  ASSERT_TRUE(DealWithF5(*program)) << program->Said();
+  ExpectF6Stops(*program);
+  ASSERT_TRUE(x11test::WaitUntil([&] {
+    return program->Process().Stderr().find("wl_keyboard") != std::string::npos &&
+           program->Process().Stderr().find(".enter(") != std::string::npos;
+  })) << "the window never had the keyboard focus";
+  const std::size_t before = program->Titles().size();
+  Tap(kKeyF5);
+  ASSERT_TRUE(program->WaitForTitle(kRunning + "00:00:01", before, 5s).has_value())
+      << program->CurrentTitle();
+  // One deal: its title, then the stopwatch counting from zero without a second start.
+  std::vector<std::string> titles;
+  for (const auto& title : program->Titles()) {
+    titles.push_back(title.text);
+  }
+  titles.erase(titles.begin(), titles.begin() + static_cast<std::ptrdiff_t>(before));
+  ASSERT_FALSE(titles.empty());
+  EXPECT_EQ(titles.front(), kTitle);
+  EXPECT_EQ(std::count(titles.begin(), titles.end(), kTitle), 1);
+  const auto zero = std::find(titles.begin(), titles.end(), kRunning + "00:00:00");
+  const auto one = std::find(titles.begin(), titles.end(), kRunning + "00:00:01");
+  EXPECT_LT(zero, one);
+  EXPECT_EQ(std::find(one, titles.end(), kTitle), titles.end());
+  // Whether KWin passed the press on to the window as well, which must then not deal again.
+  RecordProperty("key_presses_in_the_window", static_cast<int>(program->KeyPresses()));
+  EXPECT_EQ(program->Said(), "");
 }
 
 // Another program of the desktop's has F5 on one of its shortcuts: Sixteen says so, and F6 works.

@@ -135,13 +135,13 @@ TEST_P(ReadHolders, TellsKeysOthersHaveFromKeysKeptForSixteenWithNoKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadHolders,
-    testing::Values(HoldersCase{"AllOurs", {}, {{}, {"F5", "F6"}}, {}, {}},
-                    HoldersCase{"OnAKeyElsewhere", {}, {{"F5"}, {"F6"}}, {"F5"}, {}},
-                    HoldersCase{"NoTriggerDeclinedBefore", {"F5", "F6"}, {{}, {"F5", "F6"}}, {},
-                                {"F5", "F6"}},
-                    HoldersCase{"NoTriggerElsewhere", {"F5"}, {{"F5"}, {"F6"}}, {"F5"}, {}},
-                    HoldersCase{"NoTriggerNoDaemon", {"F5", "F6"}, {}, {"F5", "F6"}, {}},
-                    HoldersCase{"EachKind", {"F6", "F7"}, {{"F5"}, {"F6"}}, {"F5", "F7"}, {"F6"}}),
+    testing::Values(
+        HoldersCase{"AllOurs", {}, {{}, {"F5", "F6"}}, {}, {}},
+        HoldersCase{"OnAKeyElsewhere", {}, {{"F5"}, {"F6"}}, {"F5"}, {}},
+        HoldersCase{"NoTriggerDeclinedBefore", {"F5", "F6"}, {{}, {"F5", "F6"}}, {}, {"F5", "F6"}},
+        HoldersCase{"NoTriggerElsewhere", {"F5"}, {{"F5"}, {"F6"}}, {"F5"}, {}},
+        HoldersCase{"NoTriggerNoDaemon", {"F5", "F6"}, {}, {"F5", "F6"}, {}},
+        HoldersCase{"EachKind", {"F6", "F7"}, {{"F5"}, {"F6"}}, {"F5", "F7"}, {"F6"}}),
     [](const testing::TestParamInfo<HoldersCase>& info) { return info.param.name; });
 
 struct KdeCodeCase {

@@ -14,9 +14,16 @@ using x11test::WaitUntil;
 
 const std::string kBothKeys =
     "F5[Deals a new board and starts the stopwatch|F5] F6[Stops the stopwatch|F6]";
+// Where the desktop holds no key for the program, they work in its window, and the desktop's own
+// key bindings can run them.
+const std::string kInTheWindow =
+    "F5 and F6 work in Sixteen's window; to have them anywhere, bind F5 to \"gapplication action "
+    "invalid.example.sixteen deal\" and F6 to \"gapplication action invalid.example.sixteen "
+    "stop\" in the desktop's keyboard settings";
 const std::string kNotAllowed =
     "sixteen: F5 and F6 were not allowed by the desktop; Sixteen asks for them again when it "
-    "next starts\n";
+    "next starts; " +
+    kInTheWindow + "\n";
 
 // How the portal answers, and what the program must make of it.
 struct BindCase {
@@ -55,7 +62,8 @@ const BindCase kBindCases[] = {
      {},
      kBothKeys,
      "Responded BindShortcuts",
-     "sixteen: F5 and F6 were declined; the desktop's keyboard shortcut settings can set them\n",
+     "sixteen: F5 and F6 were declined; the desktop's keyboard shortcut settings can set them; " +
+         kInTheWindow + "\n",
      false},
     // GNOME's Cancel answers so too, and the user cannot be told from a failure.
     {"GnomeCancelOrPortalError",
@@ -89,7 +97,9 @@ const BindCase kBindCases[] = {
      {},
      kBothKeys,
      "Responded BindShortcuts",
-     "sixteen: F6 was not allowed by the desktop; Sixteen asks for it again when it next starts\n",
+     "sixteen: F6 was not allowed by the desktop; Sixteen asks for it again when it next starts; "
+     "F6 works in Sixteen's window; to have it anywhere, bind F6 to \"gapplication action "
+     "invalid.example.sixteen stop\" in the desktop's keyboard settings\n",
      true},
     // KDE's portal answers with the keys as asked; its shortcuts daemon knows who has F5.
     {"KeyHeldByAnotherShortcutOnKde",
@@ -121,7 +131,8 @@ const BindCase kBindCases[] = {
      kBothKeys,
      "KGlobalAccel.action 0x1000035",
      "sixteen: F5 and F6 have no key on this desktop (declined before); its keyboard shortcut "
-     "settings can set them\n",
+     "settings can set them; " +
+         kInTheWindow + "\n",
      false},
     // KDE lists the keys with no trigger after the user declined them, or another of its
     // shortcuts took one: bound again, its shortcuts daemon tells which, once.
@@ -443,7 +454,8 @@ TEST_F(NoGlobalHotKeys, SaysSoInOneLineAndRunsOn) {
       std::make_unique<x11test::Process>(std::vector<std::string>{SIXTEEN_PROGRAM}, Environment());
   ASSERT_TRUE(StderrIs(
       "sixteen: global hot keys are unavailable on the offscreen platform: there is no desktop "
-      "portal\n"))
+      "portal; " +
+      kInTheWindow + "\n"))
       << program->Stderr();
   EXPECT_TRUE(program->Running());
 }
