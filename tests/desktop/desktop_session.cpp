@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -94,19 +95,19 @@ std::vector<DesktopSession::Binding> DesktopSession::Bindings() const {
   // spaces: BindShortcuts' first string is the parent window.
   static const std::regex kCall(R"(^method call .* interface=([^;]+); member=BindShortcuts$)");
   static const std::regex kString(R"re(^   string "(.*)"$)re");
+  // A call counts once its parent window is in: the monitor may be read half-way through one.
   std::vector<Binding> bindings;
-  bool inCall = false;
+  std::optional<std::string> interface;
   std::istringstream lines(monitor_->Stderr());
   for (std::string line; std::getline(lines, line);) {
     std::smatch match;
     if (std::regex_search(line, match, kCall)) {
-      bindings.push_back({match[1], ""});
-      inCall = true;
+      interface = match[1];
     } else if (!line.starts_with(" ")) {
-      inCall = false;
-    } else if (inCall && std::regex_search(line, match, kString)) {
-      bindings.back().parentWindow = match[1];
-      inCall = false;
+      interface.reset();
+    } else if (interface && std::regex_search(line, match, kString)) {
+      bindings.push_back({*interface, match[1]});
+      interface.reset();
     }
   }
   return bindings;
