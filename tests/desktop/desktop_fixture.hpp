@@ -31,8 +31,9 @@ class ProgramOnDesktop : public testing::Test {
   bool DealWithF5(DesktopProgram& program);
   // F6 freezes the title: were the clock still running, a new title would come every 100 ms.
   void ExpectF6Stops(DesktopProgram& program);
-  // F5 does nothing in the program: no stopwatch starts.
-  void ExpectF5DoesNothing(DesktopProgram& program);
+  // F5 is not the program's system-wide: it deals only where the desktop passed the press on to
+  // the program's window, which has the keyboard focus.
+  void ExpectF5OnlyInTheWindow(DesktopProgram& program);
 
   // The build from the tree and the installed package in one home, as a user who tried the one
   // before installing the other has them.

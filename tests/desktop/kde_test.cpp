@@ -138,7 +138,7 @@ TEST_F(OnKde, AKeyAnotherShortcutHoldsIsSaidToBeTaken) {
                         "F5 is already taken by another program; it will not reach this "
                         "window; the desktop's keyboard shortcut settings can give it to "
                         "Sixteen\n");
-    ExpectF5DoesNothing(*program);
+    ExpectF5OnlyInTheWindow(*program);
     program->End();
   }
 }
@@ -188,7 +188,7 @@ TEST_F(OnKdeBeforeItsPortal, APortalThatComesLateGetsTheKeysWhenItComes) {
   EXPECT_EQ(LinesIn(fallback), 1U) << fallback;
   EXPECT_TRUE(fallback.starts_with(kSays + "global hot keys are unavailable")) << fallback;
   EXPECT_NE(fallback.find("no desktop portal"), std::string::npos) << fallback;
-  ExpectF5DoesNothing(*program);
+  ExpectF5OnlyInTheWindow(*program);
 
   desktop->StartPortal();
   ASSERT_TRUE(DealWithF5(*program)) << program->Said();
