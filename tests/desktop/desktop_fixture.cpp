@@ -67,10 +67,16 @@ void ProgramOnDesktop::ExpectRounds(DesktopProgram& program, int rounds) {
   }
 }
 
-void ProgramOnDesktop::ExpectF5DoesNothing(DesktopProgram& program) {
+void ProgramOnDesktop::ExpectF5OnlyInTheWindow(DesktopProgram& program) {
   const std::size_t before = program.Titles().size();
+  const std::size_t pressed = program.KeyPresses();
   Tap(kKeyF5);
-  EXPECT_FALSE(program.WaitForTitle(kRunning, before, 3s).has_value()) << program.CurrentTitle();
+  const bool dealt = program.WaitForTitle(kRunning, before, 3s).has_value();
+  // The desktop passed the press on to the window if it had the focus: its own key deals then.
+  EXPECT_EQ(dealt, program.KeyPresses() > pressed) << program.CurrentTitle();
+  if (dealt) {
+    ExpectF6Stops(program);
+  }
 }
 
 void ProgramOnDesktop::ExpectTheUnknownTreesBuildSaysWhy() {
@@ -81,7 +87,7 @@ void ProgramOnDesktop::ExpectTheUnknownTreesBuildSaysWhy() {
   EXPECT_TRUE(said.starts_with(kSays + "global hot keys are unavailable")) << said;
   EXPECT_NE(said.find(SIXTEEN_APP_ID), std::string::npos) << said;
   EXPECT_NE(said.find("install the package"), std::string::npos) << said;
-  ExpectF5DoesNothing(*tree);
+  ExpectF5OnlyInTheWindow(*tree);
   EXPECT_TRUE(tree->Process().Running());
 }
 

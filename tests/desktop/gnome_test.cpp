@@ -59,7 +59,7 @@ TEST_F(OnGnome, TheDialogIsGivenTheWindowByItsExportedHandle) {
 TEST_F(OnGnome, CancelInTheDialogLeavesTheKeysAloneAndTheBoardUp) {
   auto program = Start();
   ASSERT_TRUE(Answer("Cancel")) << program->Said();
-  ExpectF5DoesNothing(*program);
+  ExpectF5OnlyInTheWindow(*program);
   EXPECT_TRUE(program->Process().Running());
   // One line: which keys the desktop did not allow, and what happens about it.
   const std::string said = WaitForWords(*program);

@@ -150,7 +150,7 @@ TEST_F(OnKde, AKeyAnotherShortcutHoldsIsSaidToBeTaken) {
                         "F5 is already taken by another program; it will not reach this "
                         "window; the desktop's keyboard shortcut settings can give it to "
                         "Sixteen\n");
-    ExpectF5DoesNothing(*program);
+    ExpectF5OnlyInTheWindow(*program);
     program->End();
   }
 }
@@ -201,7 +201,7 @@ TEST_F(OnKdeBeforeItsPortal, APortalThatComesLateGetsTheKeysWhenItComes) {
   EXPECT_EQ(LinesIn(fallback), 1U) << fallback;
   EXPECT_TRUE(fallback.starts_with(kSays + "global hot keys are unavailable")) << fallback;
   EXPECT_NE(fallback.find("no desktop portal"), std::string::npos) << fallback;
-  ExpectF5DoesNothing(*program);
+  ExpectF5OnlyInTheWindow(*program);
 
   desktop->StartPortal();
   ASSERT_TRUE(AllowTheKeys()) << program->Said();
@@ -234,11 +234,11 @@ TEST_F(OnKdeThatAsks, DeclinedSaysSoAndTheNextStartSaysWhereToSetThem) {
   {
     auto first = Start();
     ASSERT_TRUE(Answer("Cancel")) << desktop->User().Stderr();
-    EXPECT_EQ(WaitForWords(*first),
-              kSays +
-                  "F5 and F6 were declined; the desktop's keyboard shortcut settings can set "
-                  "them\n");
-    ExpectF5DoesNothing(*first);
+    EXPECT_EQ(WaitForWords(*first), kSays +
+                                        "F5 and F6 were declined; the desktop's keyboard shortcut "
+                                        "settings can set them; " +
+                                        kInTheWindow + "\n");
+    ExpectF5OnlyInTheWindow(*first);
     EXPECT_TRUE(first->Process().Running());
     first->End();
   }
@@ -246,7 +246,8 @@ TEST_F(OnKdeThatAsks, DeclinedSaysSoAndTheNextStartSaysWhereToSetThem) {
   EXPECT_EQ(WaitForWords(*second),
             kSays +
                 "F5 and F6 have no key on this desktop (declined before); its keyboard shortcut "
-                "settings can set them\n");
+                "settings can set them; " +
+                kInTheWindow + "\n");
   EXPECT_TRUE(second->Process().Running());
 }
 
