@@ -110,7 +110,10 @@ TEST_F(WithASessionBus, TheActionsRunAndASecondStartEndsWithStatusZero) {
   EXPECT_TRUE(TitleStartsWith(kRunning)) << Title();
   client->Unmap(*window);
   ASSERT_TRUE(WaitUntil([&] { return !client->Viewable(*window); }));
-  x11test::Process second({SIXTEEN_PROGRAM}, Environment());
+  // Started by a launcher, which named the start for its busy feedback.
+  auto environment = Environment();
+  environment["DESKTOP_STARTUP_ID"] = "launcher-1-sixteen_TIME4242";
+  x11test::Process second({SIXTEEN_PROGRAM}, environment);
   const auto status = second.Wait(20s);
   ASSERT_TRUE(status.has_value()) << "the second start still runs";
   ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
@@ -119,6 +122,17 @@ TEST_F(WithASessionBus, TheActionsRunAndASecondStartEndsWithStatusZero) {
   EXPECT_TRUE(WaitUntil([&] { return client->Viewable(*window); }));
   EXPECT_EQ(client->FindWindows("sixteen"), std::vector<xcb_window_t>{*window});
   EXPECT_TRUE(program->Running());
+  // The window manager is told which start asked for the window.
+  EXPECT_TRUE(WaitUntil([&] {
+    return client->StringProperty(*window, "_NET_STARTUP_ID") == "launcher-1-sixteen_TIME4242";
+  }));
+  // So is it when the desktop asks over the bus.
+  EXPECT_EQ(bus.CallForError(SIXTEEN_APP_ID, "/invalid/example/sixteen",
+                             "org.freedesktop.Application.Activate",
+                             {"{'desktop-startup-id': <'panel-2_TIME4343'>}"}),
+            "");
+  EXPECT_TRUE(WaitUntil(
+      [&] { return client->StringProperty(*window, "_NET_STARTUP_ID") == "panel-2_TIME4343"; }));
 }
 
 }  // namespace
