@@ -33,9 +33,9 @@ void TForm_Main::FormCreate(platform::TObject& /*Sender*/) {
   StopHotKeyId = 6;
   platform::RegisterHotKey(
       *Form_Main, RefreshHotKeyId, 0, platform::VK_F5,
-      {"Deals a new board and starts the stopwatch", "重新排列方格并开始计时"});
+      {"Deals a new board and starts the stopwatch", "重新排列方格并开始计时", "deal"});
   platform::RegisterHotKey(*Form_Main, StopHotKeyId, 0, platform::VK_F6,
-                           {"Stops the stopwatch", "停止计时"});
+                           {"Stops the stopwatch", "停止计时", "stop"});
 
   Buttons.resize(board::kCells);
   for (platform::TButton*& button : Buttons) {

@@ -16,7 +16,8 @@ class TApplication : public TComponent {
 
   // Connects to the window system; throws std::runtime_error with one line saying why it cannot.
   // When another instance already runs for this user on this display, brings its window to the
-  // front and terminates this application instead.
+  // front and terminates this application instead. (Where another runs in the same session but
+  // not on this display, Run brings it forward and returns without showing the form.)
   void Initialize();
 
   // The main form owns the taskbar button, which shows its title.

@@ -56,6 +56,10 @@ std::string WasWere(const std::vector<std::string>& keys) {
   return keys.size() == 1 ? " was" : " were";
 }
 
+std::string HasHave(const std::vector<std::string>& keys) {
+  return keys.size() == 1 ? " has" : " have";
+}
+
 }  // namespace
 
 std::string MovedHotKeyText(const std::string& key, const std::string& trigger) {
@@ -69,8 +73,14 @@ std::string TakenShortcutsText(const std::vector<std::string>& keys) {
 }
 
 std::string DeclinedHotKeysText(const std::vector<std::string>& keys) {
-  return HotKeyNames(keys) + WasWere(keys) + " declined; Sixteen asks for " + ItThem(keys) +
-         " again when it next starts";
+  return HotKeyNames(keys) + WasWere(keys) +
+         " declined; the desktop's keyboard shortcut settings can set " + ItThem(keys);
+}
+
+std::string UnsetHotKeysText(const std::vector<std::string>& keys) {
+  return HotKeyNames(keys) + HasHave(keys) +
+         " no key on this desktop (declined before); its keyboard shortcut settings can set " +
+         ItThem(keys);
 }
 
 std::string RefusedHotKeysText(const std::vector<std::string>& keys) {
@@ -81,6 +91,24 @@ std::string RefusedHotKeysText(const std::vector<std::string>& keys) {
 std::string WithdrawnHotKeysText(const std::vector<std::string>& keys) {
   return "the desktop took " + HotKeyNames(keys) +
          " from Sixteen; its keyboard shortcut settings can give " + ItThem(keys) + " back";
+}
+
+std::string WindowKeysText(const std::vector<KeyCommand>& keys) {
+  std::vector<std::string> names;
+  std::vector<std::string> bindings;
+  for (const KeyCommand& key : keys) {
+    names.push_back(key.Key);
+    if (!key.Command.empty()) {
+      bindings.push_back(key.Key + " to \"" + key.Command + "\"");
+    }
+  }
+  const bool one = keys.size() == 1;
+  std::string text = HotKeyNames(names) + (one ? " works" : " work") + " in Sixteen's window";
+  if (!bindings.empty()) {
+    text += std::string("; to have ") + (one ? "it" : "them") + " anywhere, bind " +
+            HotKeyNames(bindings) + " in the desktop's keyboard settings";
+  }
+  return text;
 }
 
 }  // namespace platform

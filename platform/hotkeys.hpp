@@ -25,9 +25,13 @@ inline constexpr std::uint32_t MOD_WIN = 0x8;
 
 // What a hot key does, as the desktop shows it next to the key where it lists the program's keys
 // (the portal's shortcut dialogs and settings), in the user's language. Windows lists none.
+// Action is the name by which the desktop's own key bindings run what the key does, where a
+// desktop offers the program no global keys (`gapplication action ID deal` on Linux); empty for
+// none.
 struct HotKeyPurpose {
   std::string_view English;
   std::string_view Chinese;
+  std::string_view Action;
 };
 
 // Takes the key system-wide: each press, and each auto-repeat where the window system repeats
@@ -58,9 +62,23 @@ std::string MovedHotKeyText(const std::string& key, const std::string& trigger);
 std::string TakenShortcutsText(const std::vector<std::string>& keys);
 // Of keys the user declined in the desktop's dialog.
 std::string DeclinedHotKeysText(const std::vector<std::string>& keys);
+// Of keys the desktop keeps for Sixteen with no key on them, as after the user declined them.
+std::string UnsetHotKeysText(const std::vector<std::string>& keys);
 // Of keys the desktop did not allow, with no word of why.
 std::string RefusedHotKeysText(const std::vector<std::string>& keys);
 // Of keys the desktop took back after giving them.
 std::string WithdrawnHotKeysText(const std::vector<std::string>& keys);
+
+// A key as the user is told to bind it in the desktop's own keyboard settings: its name by
+// HotKeyName and the command that does what it does (empty where the desktop's settings cannot
+// reach the program).
+struct KeyCommand {
+  std::string Key;
+  std::string Command;
+};
+
+// What the user is told where the desktop holds none of the keys for the program: they work in
+// its window, and anywhere once the desktop's keyboard settings run their commands.
+std::string WindowKeysText(const std::vector<KeyCommand>& keys);
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -9,17 +10,21 @@
 #include <QSocketNotifier>
 #include <QWidget>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "application.hpp"
+#include "application_service.hpp"
 #include "form_impl.hpp"
+#include "hotkeys_qt.hpp"
 #include "instance_lock.hpp"
 #include "language.hpp"
 #include "session_bus.hpp"
@@ -29,14 +34,32 @@
 namespace platform {
 namespace {
 
+// Ends the program with one line and status 1. Two threads can meet a broken connection at once
+// (Qt's Wayland plugin reads the connection on a thread of its own as well): the first says so
+// and ends the program, the other waits for that.
+[[noreturn]] void EndWithLine(const std::string& line) {
+  static std::atomic_flag ending = ATOMIC_FLAG_INIT;
+  if (!ending.test_and_set()) {
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str());
+    std::_Exit(1);
+  }
+  for (;;) {
+    pause();
+  }
+}
+
 // Qt ends a fatal error with abort() and a core dump; end with one line and status 1 instead.
 // Qt 6.5 and later end a broken Wayland connection with a warning and _exit(-1), status 255;
 // that too ends with its one line and status 1.
 void HandleQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type == QtFatalMsg ||
       (type == QtWarningMsg && message.startsWith(QLatin1String("The Wayland connection ")))) {
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, qPrintable(message));
-    std::_Exit(1);
+    EndWithLine(message.toStdString());
+  }
+  // Qt 6.11 tells the portal the application id itself, and warns where the portal does not
+  // take it; the hot keys' own line says why, and what to do.
+  if (message.startsWith(QLatin1String("Failed to register with host portal"))) {
+    return;
   }
   std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
                qPrintable(qFormatLogMessage(type, context, message)));
@@ -119,9 +142,7 @@ std::string NoPlatformLine(const QString& fatal) {
 void HandleStartUpMessage(QtMsgType type, const QMessageLogContext& /*context*/,
                           const QString& message) {
   if (type == QtFatalMsg) {
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
-                 NoPlatformLine(message).c_str());
-    std::_Exit(1);
+    EndWithLine(NoPlatformLine(message));
   }
 }
 
@@ -150,6 +171,66 @@ void SetWindowIcon(QWidget& window) {
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
                       InternAtom(connection, "_NET_WM_ICON"), XCB_ATOM_CARDINAL, 32,
                       static_cast<std::uint32_t>(property.size()), property.data());
+}
+
+// What the launcher gave this start for its window to come forward: an activation token in a
+// Wayland session, a startup notification id on X11, as org.freedesktop.Application's platform
+// data names them. Read before Qt starts, which takes both out of the environment.
+QVariantMap LaunchPlatformData() {
+  QVariantMap data;
+  for (const auto& [variable, key] : {std::pair{"XDG_ACTIVATION_TOKEN", "activation-token"},
+                                      std::pair{"DESKTOP_STARTUP_ID", "desktop-startup-id"}}) {
+    if (const std::string value = Environment(variable); !value.empty()) {
+      data.insert(QLatin1String(key), QString::fromStdString(value));
+    }
+  }
+  return data;
+}
+
+// Brings the window forward at the request of a second start or of the desktop, with the token
+// or startup id it passed on, as far as the desktop lets a program come forward.
+void BringForward(QWidget& window, const QVariantMap& platformData) {
+  if (xcb_connection_t* connection = QtXcbConnection(); connection != nullptr) {
+    // Also where another program unmapped it, which Qt does not know of.
+    BringWindowForward(
+        connection, static_cast<xcb_window_t>(window.winId()),
+        platformData.value(QStringLiteral("desktop-startup-id")).toString().toStdString());
+    return;
+  }
+  // Qt's Wayland plugin hands the token to the compositor's xdg-activation when the window asks
+  // to be activated, in the Qt versions that read it from there.
+  if (const QString token = platformData.value(QStringLiteral("activation-token")).toString();
+      !token.isEmpty()) {
+    qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
+  }
+  window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+  window.show();
+  window.raise();
+  window.activateWindow();
+}
+
+// org.freedesktop.Application under the application id, where there is a session bus, for the
+// main form once there is one.
+std::unique_ptr<ApplicationService> ServeOnSessionBus(const std::function<TForm*()>& mainForm) {
+  if (!SessionBusNamed()) {
+    return nullptr;
+  }
+  // The connection Qt's accessibility bridge opens anyway once the window has its buttons.
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) {
+    return nullptr;
+  }
+  return std::make_unique<ApplicationService>(
+      bus, ApplicationService::Handlers{[mainForm](const QVariantMap& platformData) {
+                                          if (TForm* form = mainForm(); form != nullptr) {
+                                            BringForward(*form->Native().widget, platformData);
+                                          }
+                                        },
+                                        [mainForm](const QString& action) {
+                                          TForm* form = mainForm();
+                                          return form != nullptr &&
+                                                 RunHotKeyAction(*form, action.toStdString());
+                                        }});
 }
 
 }  // namespace
@@ -202,6 +283,8 @@ class QuitOnSignal {
 };
 
 struct TApplication::Impl {
+  // Before the application, which takes them out of the environment.
+  QVariantMap platformData = LaunchPlatformData();
   // The program reads no command line: Qt is given the program's name and the platforms to try.
   int argc = 3;
   std::string candidates = PlatformCandidates();
@@ -211,8 +294,9 @@ struct TApplication::Impl {
   // Declared before the application, so the signals are blocked before Qt's threads start.
   QuitOnSignal quitOnSignal;
   std::unique_ptr<QApplication> application;
-  // After the application: it goes before the connection it lives on.
+  // After the application: they go before the connections they live on.
   std::unique_ptr<InstanceLock> instanceLock;
+  std::unique_ptr<ApplicationService> service;
 };
 
 TApplication::TApplication() : impl_(std::make_unique<Impl>()) {}
@@ -224,22 +308,34 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {
   qInstallMessageHandler(HandleStartUpMessage);
+  QGuiApplication::setDesktopFileName(QStringLiteral(SIXTEEN_DESKTOP_FILE_NAME));
   impl_->application = std::make_unique<QApplication>(impl_->argc, impl_->argv.data());
   qInstallMessageHandler(HandleQtMessage);
   impl_->quitOnSignal.Listen();
   impl_->instanceLock = std::make_unique<InstanceLock>();
   if (impl_->instanceLock->AnotherRuns()) {
+    impl_->instanceLock->BringRunningForward(
+        impl_->platformData.value(QStringLiteral("desktop-startup-id")).toString().toStdString());
     terminated_ = true;
     return;
   }
+  // Before the launch of a bus is turned off, which names a bus that connects nowhere.
+  impl_->service = ServeOnSessionBus([this] { return mainForm_; });
   SkipUnusedSessionBusLaunch();
-  QGuiApplication::setDesktopFileName(QStringLiteral(SIXTEEN_DESKTOP_FILE_NAME));
 }
 
 void TApplication::Run() {
   if (mainForm_ == nullptr) {
     return;
   }
+  // The name's answer is in by now: the form was made meanwhile.
+  if (impl_->service != nullptr && impl_->service->Claimed() == ApplicationService::Claim::kTaken &&
+      impl_->service->ActivateOwner(impl_->platformData)) {
+    // Another instance runs in this session, and has come forward.
+    return;
+  }
+  mainForm_->Native().desktopActions =
+      impl_->service != nullptr && impl_->service->Claimed() == ApplicationService::Claim::kOwned;
   QWidget& window = *mainForm_->Native().widget;
   impl_->instanceLock->SetMainWindow(static_cast<xcb_window_t>(window.winId()));
   // The title says what the hot keys do only in Chinese; screen readers get it in the user's
@@ -250,6 +346,11 @@ void TApplication::Run() {
   SetWindowIcon(window);
   mainForm_->Show();
   exitCode_ = QApplication::exec();
+  // A start from now on runs: it is not sent to a program that is ending.
+  if (impl_->service != nullptr) {
+    impl_->service->Release();
+  }
+  impl_->instanceLock.reset();
 }
 
 }  // namespace platform

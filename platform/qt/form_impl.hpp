@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QKeyEvent>
 #include <QPalette>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "arrow_focus.hpp"
 #include "caption_pictures.hpp"
@@ -18,7 +22,8 @@ namespace platform {
 // The top-level widget behind a TForm.
 class FormWidget final : public QWidget {
  public:
-  explicit FormWidget(std::function<void()> onResize);
+  // `onKey` is offered every key pressed on the window or its controls first; true if it took it.
+  FormWidget(std::function<void()> onResize, std::function<bool(const QKeyEvent&)> onKey);
 
   // Keeps all of the window's frame in the work area of its screen, now and once more when the
   // window manager has told the frame's size.
@@ -26,6 +31,7 @@ class FormWidget final : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
   // Watches the keys pressed on the controls placed on the window.
   void childEvent(QChildEvent* event) override;
@@ -37,6 +43,7 @@ class FormWidget final : public QWidget {
   void MoveFocus(const QWidget& from, ArrowDirection direction);
 
   std::function<void()> onResize_;
+  std::function<bool(const QKeyEvent&)> onKey_;
   bool keepInWorkArea_ = false;
   // Fits the frame once Qt has read the window manager's frame extents.
   QTimer fitTimer_;
@@ -51,6 +58,12 @@ struct TForm::Impl {
   // released with the form.
   HotKeyRegistry hotKeyRegistry;
   std::unique_ptr<HotKeyBackend> hotKeys;
+  // The name of the action of each key that has one (by its id), for the desktop's key bindings
+  // to run.
+  std::vector<std::pair<int, std::string>> hotKeyActions;
+  // Whether the desktop's key bindings reach those actions: the program answers to its
+  // application id on the session bus.
+  bool desktopActions = false;
 };
 
 // A Qt font for a TFont.

@@ -15,6 +15,7 @@
 #include "form.hpp"
 #include "form_impl.hpp"
 #include "hotkey_press.hpp"
+#include "hotkeys_qt.hpp"
 #include "placement.hpp"
 #include "report.hpp"
 #include "x11.hpp"
@@ -43,7 +44,8 @@ std::optional<ArrowDirection> ArrowKey(int key) {
 
 }  // namespace
 
-FormWidget::FormWidget(std::function<void()> onResize) : onResize_(std::move(onResize)) {
+FormWidget::FormWidget(std::function<void()> onResize, std::function<bool(const QKeyEvent&)> onKey)
+    : onResize_(std::move(onResize)), onKey_(std::move(onKey)) {
   fitTimer_.setSingleShot(true);
   fitTimer_.setInterval(0);
   QObject::connect(&fitTimer_, &QTimer::timeout, this, [this] { FitFrameIntoWorkArea(); });
@@ -122,9 +124,18 @@ void FormWidget::childEvent(QChildEvent* event) {
 }
 
 // Qt's buttons take the arrow keys for the next and previous control in the order of Tab.
+void FormWidget::keyPressEvent(QKeyEvent* event) {
+  if (!onKey_(*event)) {
+    QWidget::keyPressEvent(event);
+  }
+}
+
 bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     const auto* key = dynamic_cast<const QKeyEvent*>(event);
+    if (key != nullptr && onKey_(*key)) {
+      return true;
+    }
     const auto* control = qobject_cast<const QWidget*>(watched);
     const auto direction = key != nullptr ? ArrowKey(key->key()) : std::nullopt;
     if (control != nullptr && direction) {
@@ -187,7 +198,8 @@ void PostToForm(TForm& form, std::function<void()> task) {
 // NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
 
 TForm::TForm() : impl_(std::make_unique<Impl>()) {
-  impl_->widget = std::make_unique<FormWidget>([this] { Resize(); });
+  impl_->widget = std::make_unique<FormWidget>(
+      [this] { Resize(); }, [this](const QKeyEvent& key) { return PressWindowHotKey(*this, key); });
   font_.OnChange = [this] { impl_->widget->setFont(ToQFont(font_)); };
 }
 

@@ -227,13 +227,13 @@ void PortalHotKeys::BindShortcuts() {
   boundThisSession_ = true;
   changedWhileBinding_.reset();
   for (Key& key : keys_) {
-    key.asked = !key.bound;
-    if (key.asked) {
+    key.asked = true;
+    if (!key.bound) {
       key.hold = HotKeyHold::kPending;
     }
   }
   PublishHolds();
-  // All missing keys in one call: the desktop may ask the user about them in one dialog.
+  // All keys in one call: the desktop may ask the user about them in one dialog.
   CallWithRequest(QStringLiteral("BindShortcuts"),
                   {QVariant::fromValue(QDBusObjectPath(session_)), ShortcutsToBind(KeySet::kAsked),
                    ParentWindow()},
@@ -272,9 +272,16 @@ void PortalHotKeys::OnListed(std::uint32_t response, const QVariantMap& results)
   const ShortcutComparison listed = CompareShortcuts(
       Wanted(KeySet::kAll), ReadShortcuts(results.value(QStringLiteral("shortcuts"))));
   Apply(listed);
-  ReportMovedAndTaken(listed.moved, listed.taken);
-  // The desktop is asked for what it lacks once in a session of the portal's.
-  Enter(listed.missing.isEmpty() || boundThisSession_ ? State::kBound : State::kBinding);
+  if (boundThisSession_) {
+    ReportMovedAndTaken(listed.moved, listed.taken);
+    Enter(State::kBound);
+    return;
+  }
+  // Every key is bound once in each session of the portal's, listed or not: KDE 6.7 makes a
+  // program's shortcuts active only when they are bound in a session (asking nothing for those
+  // it knows), and keeps those the user declined with no key on them. The desktop's answer to
+  // the binding is what the user is told of.
+  Enter(State::kBinding);
 }
 
 void PortalHotKeys::OnBound(std::uint32_t response, const QVariantMap& results) {
@@ -286,35 +293,47 @@ void PortalHotKeys::OnBound(std::uint32_t response, const QVariantMap& results) 
   changedWhileBinding_.reset();
   const ShortcutComparison bound = CompareShortcuts(Wanted(KeySet::kAsked), ReadShortcuts(given));
   Apply(bound);
-  ReportMovedAndTaken(bound.moved, bound.taken);
+  // Whose the keys given with no trigger are, KDE's daemon tells (AskKde).
+  ReportMovedAndTaken(bound.moved, {});
   if (!bound.missing.isEmpty()) {
-    // GNOME answers its dialog's Cancel with 2 as well: the user may well have declined.
-    Report(response == kUserCancelled ? DeclinedHotKeysText(Texts(bound.missing))
-                                      : RefusedHotKeysText(Texts(bound.missing)));
+    // KDE, which asked its user, answers a decline so, keeps the declined keys with no key on
+    // them and does not ask again; GNOME answers its dialog's Cancel otherwise, and asks again
+    // at the next start. The keys work in the window all the same.
+    const std::vector<std::string> missing = Texts(bound.missing);
+    Report(
+        (response == kUserCancelled ? DeclinedHotKeysText(missing) : RefusedHotKeysText(missing)) +
+        "; " + WindowKeysLine(form_, missing));
   }
   AskKde(bound);
   Enter(State::kBound);
 }
 
 void PortalHotKeys::AskKde(const ShortcutComparison& bound) {
-  // Of the keys the desktop says it bound, those it put on a key; only KDE's daemon tells
-  // whether another shortcut of KDE's has that key.
+  // Only KDE's daemon tells whether another shortcut of KDE's has a key the desktop says it
+  // bound, and whose a key bound with no trigger is.
   std::vector<std::pair<QString, HotKey>> keys;
   for (const QString& id : bound.bound) {
-    if (!bound.taken.contains(id)) {
-      keys.emplace_back(id, FindKey(id)->key);
-    }
+    keys.emplace_back(id, FindKey(id)->key);
   }
   AskKdeWhoHolds(
       keys,
       [this](const QDBusMessage& call, const std::function<void(const QDBusMessage&)>& onReply) {
         CallAsync(call, onReply);
       },
-      [this](const QStringList& taken) {
-        for (const QString& id : taken) {
+      [this, noTrigger = bound.taken](const ShortcutHolders& holders) {
+        const HeldShortcuts held = ReadHolders(noTrigger, holders);
+        for (const QString& id : held.taken) {
           FindKey(id)->hold = HotKeyHold::kTaken;
         }
-        ReportMovedAndTaken({}, taken);
+        for (const QString& id : held.unset) {
+          FindKey(id)->hold = HotKeyHold::kDeclined;
+        }
+        PublishHolds();
+        ReportMovedAndTaken({}, held.taken);
+        if (!held.unset.isEmpty()) {
+          const std::vector<std::string> unset = Texts(held.unset);
+          Report(UnsetHotKeysText(unset) + "; " + WindowKeysLine(form_, unset));
+        }
       });
 }
 

@@ -116,7 +116,8 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
   // Tells the user of keys the desktop moved or holds for someone else.
   void ReportMovedAndTaken(const std::vector<std::pair<QString, QString>>& moved,
                            const QStringList& taken);
-  // Tells the user of the keys bound that KDE gave to another of its shortcuts.
+  // Tells the user of the keys bound that KDE gave to another of its shortcuts, or keeps for
+  // Sixteen with no key on them.
   void AskKde(const ShortcutComparison& bound);
 
   // Sends a portal call answered through a Request object; `answer` gets its Response.

@@ -1,6 +1,7 @@
 #include "hotkeys_qt.hpp"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -50,9 +51,17 @@ std::unique_ptr<HotKeyBackend> GrabsOrNone(TForm& form, const std::string& noPor
     }
   } else {
     backend = std::make_unique<NoHotKeys>(form);
-    line = "global hot keys are unavailable on the " +
-           QGuiApplication::platformName().toStdString() + " platform" +
-           (noPortal.empty() ? "" : ": " + noPortal);
+    const std::string why = "global hot keys are unavailable on the " +
+                            QGuiApplication::platformName().toStdString() + " platform" +
+                            (noPortal.empty() ? "" : ": " + noPortal);
+    // Said with where the keys work instead, once the form has registered them all.
+    PostToForm(form, [&form, why] {
+      std::vector<std::string> names;
+      for (const HotKeyRecord& record : HotKeysOf(form).Records()) {
+        names.push_back(HotKeyName(record.Key.Modifiers, record.Key.VirtualKey));
+      }
+      Report(why + "; " + WindowKeysLine(form, names));
+    });
   }
   for (const HotKey& key : keys) {
     backend->Register(key, {});
@@ -89,10 +98,64 @@ bool RegisterHotKey(TForm& form, int id, std::uint32_t modifiers, std::uint32_t 
     return false;
   }
   TForm::Impl& impl = form.Native();
+  if (!purpose.Action.empty()) {
+    impl.hotKeyActions.emplace_back(id, purpose.Action);
+  }
   if (impl.hotKeys == nullptr) {
     impl.hotKeys = ChooseHotKeys(form);
   }
   return impl.hotKeys->Register(key, purpose);
+}
+
+std::string WindowKeysLine(TForm& form, const std::vector<std::string>& keys) {
+  std::vector<KeyCommand> commands;
+  for (const std::string& name : keys) {
+    KeyCommand command{name, {}};
+    for (const auto& [id, action] : form.Native().hotKeyActions) {
+      const HotKeyRecord* record = HotKeysOf(form).Find(id);
+      if (form.Native().desktopActions && record != nullptr &&
+          HotKeyName(record->Key.Modifiers, record->Key.VirtualKey) == name) {
+        command.Command = "gapplication action " SIXTEEN_DESKTOP_FILE_NAME " " + action;
+      }
+    }
+    commands.push_back(command);
+  }
+  return WindowKeysText(commands);
+}
+
+bool PressWindowHotKey(TForm& form, const QKeyEvent& event) {
+  const int key = event.key();
+  if (key < Qt::Key_F1 || key > Qt::Key_F24) {
+    return false;
+  }
+  std::uint32_t modifiers = 0;
+  for (const ModifierKey& modifier : kModifierKeys) {
+    if ((static_cast<std::uint32_t>(event.modifiers()) & modifier.QtModifier) != 0) {
+      modifiers |= modifier.Flag;
+    }
+  }
+  const HotKeyRecord* record =
+      HotKeysOf(form).Find(modifiers, VK_F1 + static_cast<std::uint32_t>(key - Qt::Key_F1));
+  if (record == nullptr) {
+    return false;
+  }
+  // A held key does as it does through the desktop's own path: the X server repeats it to its
+  // grabs, a Wayland desktop's bindings and portal report one press.
+  if (!event.isAutoRepeat() || QtXcbConnection() != nullptr) {
+    PressHotKey(form, record->Key.Id, HotKeySource::kWindow);
+  }
+  return true;
+}
+
+bool RunHotKeyAction(TForm& form, std::string_view action) {
+  for (const auto& [id, name] : form.Native().hotKeyActions) {
+    if (name == action) {
+      // The desktop delivers the press as it would a key it holds.
+      PressHotKey(form, id, HotKeySource::kSystem);
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace platform

@@ -6,10 +6,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hotkey.hpp"
 #include "hotkeys.hpp"
+
+class QKeyEvent;
 
 namespace platform {
 
@@ -25,6 +28,18 @@ class HotKeyBackend {
   // Takes the key, a function key the form's record has, as RegisterHotKey promises.
   virtual bool Register(const HotKey& key, const HotKeyPurpose& purpose) = 0;
 };
+
+// What the user is told of the form's keys of those names (by HotKeyName) where the desktop does
+// not hold them: they work in the window, and how the desktop's key bindings can run them.
+std::string WindowKeysLine(TForm& form, const std::vector<std::string>& keys);
+
+// Presses the form's hot key that `event` is, as its own key event while it has the focus; true
+// if it is one of the form's keys.
+bool PressWindowHotKey(TForm& form, const QKeyEvent& event);
+
+// Presses the key of the form whose action has that name, as the desktop's key bindings ask;
+// false if no key has it.
+bool RunHotKeyAction(TForm& form, std::string_view action);
 
 // Hot keys as passive key grabs on the X server behind the connection.
 std::unique_ptr<HotKeyBackend> MakeX11HotKeys(TForm& form, xcb_connection_t* connection);

@@ -2,6 +2,8 @@
 
 #include <xcb/xcb.h>
 
+#include <string_view>
+
 namespace platform {
 
 // At most one running program per user and X display: the owner of an X selection named after
@@ -9,7 +11,7 @@ namespace platform {
 // (Wayland, offscreen) there is no lock and every start runs.
 class InstanceLock {
  public:
-  // Takes the lock, or, when another instance holds it, brings that one's main window forward.
+  // Takes the lock, unless another instance holds it.
   InstanceLock();
   InstanceLock(const InstanceLock&) = delete;
   InstanceLock& operator=(const InstanceLock&) = delete;
@@ -21,15 +23,18 @@ class InstanceLock {
 
   // Names the main window that a later start brings forward.
   void SetMainWindow(xcb_window_t window);
+  // Brings the main window of the instance that holds the lock forward, for the user's start
+  // of this one with that startup notification id (empty if none).
+  void BringRunningForward(std::string_view startupId);
 
  private:
-  void BringForward(xcb_window_t owner);
-
   xcb_connection_t* connection_ = nullptr;
   xcb_window_t root_ = XCB_NONE;
   xcb_atom_t name_ = XCB_NONE;
   // Ours, unmapped: it owns the selection and carries the main window in a property.
   xcb_window_t owner_ = XCB_NONE;
+  // The other instance's, while it holds the lock.
+  xcb_window_t runningOwner_ = XCB_NONE;
   bool anotherRuns_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -14,28 +15,14 @@ namespace {
 template <class T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
-// The screen that DISPLAY names; Qt opens its windows there.
-int DefaultScreen() {
-  char* host = nullptr;
-  int display = 0;
-  int screen = 0;
-  const int parsed = xcb_parse_display(nullptr, &host, &display, &screen);
-  const std::unique_ptr<char, decltype(&std::free)> owned(host, &std::free);
-  return parsed != 0 ? screen : 0;
-}
-
 }  // namespace
 
 InstanceLock::InstanceLock() : connection_(QtXcbConnection()) {
   if (connection_ == nullptr) {
     return;
   }
-  const int screen = DefaultScreen();
-  auto roots = xcb_setup_roots_iterator(xcb_get_setup(connection_));
-  for (int i = 0; i < screen && roots.rem > 1; ++i) {
-    xcb_screen_next(&roots);
-  }
-  root_ = roots.data->root;
+  const int screen = DefaultScreenNumber();
+  root_ = ScreenRoot(connection_, screen);
   name_ = InternAtom(connection_, std::string(SIXTEEN_DESKTOP_FILE_NAME) + "_U" +
                                       std::to_string(getuid()) + "_S" + std::to_string(screen));
   if (name_ == XCB_ATOM_NONE) {
@@ -59,10 +46,8 @@ InstanceLock::InstanceLock() : connection_(QtXcbConnection()) {
   }
   xcb_ungrab_server(connection_);
   xcb_flush(connection_);
-  if (owner != XCB_NONE) {
-    anotherRuns_ = true;
-    BringForward(owner);
-  }
+  runningOwner_ = owner;
+  anotherRuns_ = owner != XCB_NONE;
 }
 
 InstanceLock::~InstanceLock() {
@@ -81,11 +66,14 @@ void InstanceLock::SetMainWindow(xcb_window_t window) {
   xcb_flush(connection_);
 }
 
-void InstanceLock::BringForward(xcb_window_t owner) {
+void InstanceLock::BringRunningForward(std::string_view startupId) {
+  if (runningOwner_ == XCB_NONE) {
+    return;
+  }
   const Reply<xcb_get_property_reply_t> property(
-      xcb_get_property_reply(connection_,
-                             xcb_get_property(connection_, 0, owner, name_, XCB_ATOM_WINDOW, 0, 1),
-                             nullptr),
+      xcb_get_property_reply(
+          connection_,
+          xcb_get_property(connection_, 0, runningOwner_, name_, XCB_ATOM_WINDOW, 0, 1), nullptr),
       &std::free);
   if (property == nullptr || xcb_get_property_value_length(property.get()) != 4) {
     // The running program has no window yet; it shows one itself in a moment.
@@ -93,26 +81,7 @@ void InstanceLock::BringForward(xcb_window_t owner) {
   }
   xcb_window_t window = XCB_NONE;
   std::memcpy(&window, xcb_get_property_value(property.get()), sizeof(window));
-  // Asked as a pager would (source 2): the user's start is as direct a request as a click on the
-  // window's taskbar entry, and window managers that prevent focus stealing honour it.
-  xcb_client_message_event_t activate{};
-  activate.response_type = XCB_CLIENT_MESSAGE;
-  activate.format = 32;
-  activate.window = window;
-  activate.type = InternAtom(connection_, "_NET_ACTIVE_WINDOW");
-  activate.data.data32[0] = 2;
-  activate.data.data32[1] = XCB_CURRENT_TIME;
-  xcb_send_event(connection_, 0, root_,
-                 XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                 reinterpret_cast<const char*>(&activate));
-  // Without a window manager nobody answers that: map and raise the window directly.
-  const std::uint32_t above = XCB_STACK_MODE_ABOVE;
-  xcb_map_window(connection_, window);
-  xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-  // A round trip: the requests are with the server before this program ends.
-  const Reply<xcb_get_input_focus_reply_t> synced(
-      xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr),
-      &std::free);
+  BringWindowForward(connection_, window, startupId);
 }
 
 }  // namespace platform

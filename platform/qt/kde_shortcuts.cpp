@@ -20,11 +20,15 @@ int KdeKeyCode(const HotKey& key) {
 }
 
 void AskKdeWhoHolds(const std::vector<std::pair<QString, HotKey>>& keys, const AsyncCall& call,
-                    const std::function<void(const QStringList& taken)>& done) {
+                    const std::function<void(const ShortcutHolders& holders)>& done) {
   struct Answers {
     std::size_t awaited;
-    QStringList taken;
+    ShortcutHolders holders;
   };
+  if (keys.empty()) {
+    done({});
+    return;
+  }
   auto answers = std::make_shared<Answers>(Answers{keys.size(), {}});
   for (const auto& [shortcutId, key] : keys) {
     QDBusMessage question = QDBusMessage::createMethodCall(
@@ -33,14 +37,16 @@ void AskKdeWhoHolds(const std::vector<std::pair<QString, HotKey>>& keys, const A
     question << KdeKeyCode(key);
     question.setAutoStartService(false);
     call(question, [id = shortcutId, answers, done](const QDBusMessage& reply) {
-      // The action that has the key: its component first, ours being the application id.
+      // The action that has the key: its component first, ours being the application id; none
+      // where no shortcut has it on.
       const QStringList holder = reply.arguments().value(0).toStringList();
-      if (reply.type() == QDBusMessage::ReplyMessage && !holder.isEmpty() &&
-          holder.first() != QLatin1String(SIXTEEN_DESKTOP_FILE_NAME)) {
-        answers->taken << id;
+      if (reply.type() == QDBusMessage::ReplyMessage) {
+        const bool ours =
+            holder.isEmpty() || holder.first() == QLatin1String(SIXTEEN_DESKTOP_FILE_NAME);
+        (ours ? answers->holders.sixteen : answers->holders.others) << id;
       }
       if (--answers->awaited == 0) {
-        done(answers->taken);
+        done(answers->holders);
       }
     });
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hotkey.hpp"
+#include "portal_keys.hpp"
 
 namespace platform {
 
@@ -18,11 +19,12 @@ int KdeKeyCode(const HotKey& key);
 using AsyncCall = std::function<void(
     const QDBusMessage& call, const std::function<void(const QDBusMessage& reply)>& onReply)>;
 
-// Asks KDE's shortcuts daemon which of `keys` (each with its shortcut id) another of its
-// shortcuts has: KDE's portal answers with the keys as they were asked for even then, and keeps
-// ours with no key. `done` gets the ids of those keys once every answer is in. Elsewhere the
-// daemon is not running, and is not started for this: no key is held then.
+// Asks KDE's shortcuts daemon whose each of `keys` (each with its shortcut id) is: KDE's portal
+// answers with the keys as they were asked for even when another of its shortcuts has one, and
+// keeps ours with no key, as it keeps those the user declined. `done` gets the answers once
+// every one is in, at once for no keys. Elsewhere the daemon is not running, and is not started
+// for this: it says nothing of any key then.
 void AskKdeWhoHolds(const std::vector<std::pair<QString, HotKey>>& keys, const AsyncCall& call,
-                    const std::function<void(const QStringList& taken)>& done);
+                    const std::function<void(const ShortcutHolders& holders)>& done);
 
 }  // namespace platform

@@ -75,4 +75,16 @@ ShortcutComparison CompareShortcuts(const std::vector<WantedShortcut>& wanted,
   return comparison;
 }
 
+HeldShortcuts ReadHolders(const QStringList& noTrigger, const ShortcutHolders& holders) {
+  HeldShortcuts held{holders.others, {}};
+  for (const QString& id : noTrigger) {
+    if (holders.sixteen.contains(id)) {
+      held.unset << id;
+    } else if (!holders.others.contains(id)) {
+      held.taken << id;
+    }
+  }
+  return held;
+}
+
 }  // namespace platform

@@ -37,4 +37,23 @@ struct ShortcutComparison {
 ShortcutComparison CompareShortcuts(const std::vector<WantedShortcut>& wanted,
                                     const QList<PortalShortcut>& listed);
 
+// Whom KDE's shortcuts daemon gives each key asked of it: another program, or no one but Sixteen
+// (which it may keep with no key on it, as after the user declined). Keys it says nothing of, as
+// where it does not run, are in neither list.
+struct ShortcutHolders {
+  QStringList others;
+  QStringList sixteen;
+};
+
+// What the user is told of the keys bound, once the daemon has answered.
+struct HeldShortcuts {
+  QStringList taken;  // another program has the key
+  QStringList unset;  // kept for Sixteen with no key on it
+};
+
+// Reads the daemon's answer for the keys bound, `noTrigger` those bound with no trigger: such a
+// key is Sixteen's own where the daemon says so, and taken otherwise, for a desktop with no
+// daemon to ask keeps a shortcut with no key when another shortcut has the key.
+HeldShortcuts ReadHolders(const QStringList& noTrigger, const ShortcutHolders& holders);
+
 }  // namespace platform

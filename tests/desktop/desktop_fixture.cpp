@@ -46,10 +46,37 @@ void ProgramOnDesktop::ExpectF6Stops(DesktopProgram& program) {
   EXPECT_TRUE(program.CurrentTitle().starts_with(kRunning)) << program.CurrentTitle();
 }
 
-void ProgramOnDesktop::ExpectF5DoesNothing(DesktopProgram& program) {
+void ProgramOnDesktop::ExpectRounds(DesktopProgram& program, int rounds) {
+  for (int round = 1; round <= rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::size_t before = program.Titles().size();
+    Tap(kKeyF5);
+    const auto started = program.WaitForTitle(kRunning, before, 5s);
+    ASSERT_TRUE(started.has_value()) << program.CurrentTitle();
+    EXPECT_EQ(ProgramOnDisplay::ElapsedIn(started->text), "00:00:00");
+    // Stopped, once the press is through: no title more while a running clock would have
+    // written the next second. A desktop under load may pass the press on late.
+    const std::size_t stops = Session().Activations("F6");
+    Tap(kKeyF6);
+    ASSERT_TRUE(x11test::WaitUntil([&] { return Session().Activations("F6") > stops; }, 10s))
+        << "F6 did not reach the program";
+    std::this_thread::sleep_for(200ms);
+    const std::size_t stopped = program.Titles().size();
+    std::this_thread::sleep_for(1100ms);
+    ASSERT_EQ(program.Titles().size(), stopped) << program.CurrentTitle();
+  }
+}
+
+void ProgramOnDesktop::ExpectF5OnlyInTheWindow(DesktopProgram& program) {
   const std::size_t before = program.Titles().size();
+  const std::size_t pressed = program.KeyPresses();
   Tap(kKeyF5);
-  EXPECT_FALSE(program.WaitForTitle(kRunning, before, 3s).has_value()) << program.CurrentTitle();
+  const bool dealt = program.WaitForTitle(kRunning, before, 3s).has_value();
+  // The desktop passed the press on to the window if it had the focus: its own key deals then.
+  EXPECT_EQ(dealt, program.KeyPresses() > pressed) << program.CurrentTitle();
+  if (dealt) {
+    ExpectF6Stops(program);
+  }
 }
 
 void ProgramOnDesktop::ExpectTheUnknownTreesBuildSaysWhy() {
@@ -60,7 +87,7 @@ void ProgramOnDesktop::ExpectTheUnknownTreesBuildSaysWhy() {
   EXPECT_TRUE(said.starts_with(kSays + "global hot keys are unavailable")) << said;
   EXPECT_NE(said.find(SIXTEEN_APP_ID), std::string::npos) << said;
   EXPECT_NE(said.find("install the package"), std::string::npos) << said;
-  ExpectF5DoesNothing(*tree);
+  ExpectF5OnlyInTheWindow(*tree);
   EXPECT_TRUE(tree->Process().Running());
 }
 

@@ -31,8 +31,12 @@ class ProgramOnDesktop : public testing::Test {
   bool DealWithF5(DesktopProgram& program);
   // F6 freezes the title: were the clock still running, a new title would come every 100 ms.
   void ExpectF6Stops(DesktopProgram& program);
-  // F5 does nothing in the program: no stopwatch starts.
-  void ExpectF5DoesNothing(DesktopProgram& program);
+  // `rounds` times F5 then F6, the keys already working: each F5 starts the stopwatch from
+  // nothing, each F6 stops it.
+  void ExpectRounds(DesktopProgram& program, int rounds);
+  // F5 is not the program's system-wide: it deals only where the desktop passed the press on to
+  // the program's window, which has the keyboard focus.
+  void ExpectF5OnlyInTheWindow(DesktopProgram& program);
 
   // The build from the tree and the installed package in one home, as a user who tried the one
   // before installing the other has them.
@@ -65,3 +69,8 @@ class ProgramOnDesktop : public testing::Test {
 
 // The first line the program says starts so.
 inline const std::string kSays = std::string(SIXTEEN_EXECUTABLE) + ": ";
+// What the program's line adds where the desktop holds no key for it, the session bus there.
+inline const std::string kInTheWindow =
+    "F5 and F6 work in Sixteen's window; to have them anywhere, bind F5 to \"gapplication "
+    "action " SIXTEEN_APP_ID " deal\" and F6 to \"gapplication action " SIXTEEN_APP_ID
+    " stop\" in the desktop's keyboard settings";

@@ -34,6 +34,9 @@ class DesktopProgram {
   // Waits for a title that starts with `prefix`, set after the first `after` titles.
   std::optional<Title> WaitForTitle(const std::string& prefix, std::size_t after = 0,
                                     std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  // How many key presses the compositor passed on to its window while it had the keyboard focus
+  // (a desktop that takes a press for a shortcut of its own may still pass on the release).
+  std::size_t KeyPresses() const;
   // Its stderr without the protocol log: what it said to the user.
   std::string Said() const;
   // Ends it as the desktop's close does at logout (SIGTERM) and waits for it.

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -13,6 +14,8 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+const std::string kUser = "org.sixteen.TestUser";
 
 std::string MakePrivateDir(const std::string& name) {
   std::string pattern =
@@ -32,18 +35,25 @@ DesktopSession::DesktopSession(std::string desktop)
   if (!ExportEnvironment()) {
     throw std::runtime_error("the session bus did not take the session's environment");
   }
-  // The portal's BindShortcuts and its backend's, logged on stderr, where the test reads them.
+  // The portal's BindShortcuts and its backend's, and the activations the portal sends, logged on
+  // stderr, where the test reads them.
   monitor_ =
       &StartPart({"/bin/sh", "-c", "exec dbus-monitor --session \"$@\" >&2", "sh",
                   "type='method_call',interface='org.freedesktop.portal.GlobalShortcuts',"
                   "member='BindShortcuts'",
                   "type='method_call',interface='org.freedesktop.impl.portal.GlobalShortcuts',"
-                  "member='BindShortcuts'"});
+                  "member='BindShortcuts'",
+                  "type='signal',interface='org.freedesktop.portal.GlobalShortcuts',"
+                  "member='Activated'"});
   // A monitor loses its own name on the bus once it is one: from then on it misses no call.
   if (!x11test::WaitUntil(
           [&] { return monitor_->Stderr().find("member=NameLost") != std::string::npos; }, 20s)) {
     throw std::runtime_error("dbus-monitor did not start watching the session bus: " +
                              monitor_->Stderr());
+  }
+  // Every message on the bus, when asked for while tracing a test (SIXTEEN_BUS_TRACE=FILE).
+  if (const char* trace = std::getenv("SIXTEEN_BUS_TRACE"); trace != nullptr && *trace != 0) {
+    StartPart({"/bin/sh", "-c", "exec dbus-monitor --session >>\"$1\"", "sh", trace});
   }
 }
 
@@ -85,22 +95,42 @@ std::vector<DesktopSession::Binding> DesktopSession::Bindings() const {
   // spaces: BindShortcuts' first string is the parent window.
   static const std::regex kCall(R"(^method call .* interface=([^;]+); member=BindShortcuts$)");
   static const std::regex kString(R"re(^   string "(.*)"$)re");
+  // A call counts once its parent window is in: the monitor may be read half-way through one.
   std::vector<Binding> bindings;
-  bool inCall = false;
+  std::optional<std::string> interface;
   std::istringstream lines(monitor_->Stderr());
   for (std::string line; std::getline(lines, line);) {
     std::smatch match;
     if (std::regex_search(line, match, kCall)) {
-      bindings.push_back({match[1], ""});
-      inCall = true;
+      interface = match[1];
     } else if (!line.starts_with(" ")) {
-      inCall = false;
-    } else if (inCall && std::regex_search(line, match, kString)) {
-      bindings.back().parentWindow = match[1];
-      inCall = false;
+      interface.reset();
+    } else if (interface && std::regex_search(line, match, kString)) {
+      bindings.push_back({*interface, match[1]});
+      interface.reset();
     }
   }
   return bindings;
+}
+
+std::size_t DesktopSession::Activations(const std::string& shortcutId) const {
+  // The signal's header, then its arguments one a line: the session, then the shortcut's id.
+  static const std::regex kSignal(R"(^signal .* member=Activated$)");
+  const std::string id = "   string \"" + shortcutId + "\"";
+  std::size_t count = 0;
+  bool inSignal = false;
+  std::istringstream lines(monitor_->Stderr());
+  for (std::string line; std::getline(lines, line);) {
+    if (std::regex_search(line, kSignal)) {
+      inSignal = true;
+    } else if (inSignal && line.starts_with("   string ")) {
+      count += line == id ? 1 : 0;
+      inSignal = false;
+    } else if (!line.starts_with(" ")) {
+      inSignal = false;
+    }
+  }
+  return count;
 }
 
 const x11test::SessionBus& DesktopSession::StartSystemBus() {
@@ -121,6 +151,24 @@ bool DesktopSession::ExportEnvironment() const {
   return bus_.Call("org.freedesktop.DBus", "/org/freedesktop/DBus",
                    "org.freedesktop.DBus.UpdateActivationEnvironment",
                    {"dict:string:string:" + entries});
+}
+
+void DesktopSession::StartUser() {
+  AddService("org.a11y.Bus.service");
+  // Started now, as a desktop session starts it: Qt's programs look for it only at their start.
+  if (!bus_.Call("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")) {
+    throw std::runtime_error("the accessibility bus did not start");
+  }
+  user_ =
+      &StartPart({"/usr/bin/python3", SIXTEEN_DESKTOP_USER}, {{"PYTHONDONTWRITEBYTECODE", "1"}});
+  if (!bus_.WaitForName(kUser)) {
+    throw std::runtime_error("the test's user did not start: " + user_->Stderr());
+  }
+}
+
+bool DesktopSession::Press(const std::string& label) const {
+  return user_ != nullptr &&
+         bus_.Call(kUser, "/org/sixteen/TestUser", kUser + ".Press", {"string:" + label});
 }
 
 void DesktopSession::AddService(const std::string& serviceFile) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,6 +39,13 @@ class DesktopSession {
   virtual std::map<std::string, std::string> Environment() const;
   // Every BindShortcuts call on the session bus so far, in order.
   std::vector<Binding> Bindings() const;
+  // How many times the portal has sent Activated for that shortcut so far.
+  std::size_t Activations(const std::string& shortcutId) const;
+  // Clicks the button so labelled in whatever window shows one, as the session's user
+  // (StartUser) does through AT-SPI; false if none does.
+  bool Press(const std::string& label) const;
+  // The user's process, once started: its stderr says what it saw.
+  const x11test::Process& User() const { return *user_; }
 
  protected:
   // `desktop` is what XDG_CURRENT_DESKTOP says, by which the portal picks its backends.
@@ -60,6 +68,9 @@ class DesktopSession {
   // Gives the services the bus starts the session's environment, as a desktop's session manager
   // does; true if the bus took it.
   bool ExportEnvironment() const;
+  // Starts the test's user (desktop_user.py) on the session bus, and the accessibility bus
+  // through which the user reads the windows.
+  void StartUser();
 
  private:
   std::string desktop_;
@@ -73,4 +84,5 @@ class DesktopSession {
   x11test::Process* monitor_ = nullptr;
   x11test::Process* store_ = nullptr;
   x11test::Process* frontend_ = nullptr;
+  x11test::Process* user_ = nullptr;
 };

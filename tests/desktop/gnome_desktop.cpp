@@ -1,8 +1,12 @@
 #include "gnome_desktop.hpp"
 
+#include <sys/wait.h>
+
 #include <chrono>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "fake_keyboard.hpp"
 
@@ -39,10 +43,7 @@ GnomeDesktop::GnomeDesktop() : DesktopSession("GNOME") {
   }
   StartPart({"/usr/libexec/xdg-desktop-portal-gnome"});
   StartPortal(Applications::kInstalledAndHome);
-  user_ = &StartPart({"/usr/bin/python3", SIXTEEN_GNOME_USER}, {{"PYTHONDONTWRITEBYTECODE", "1"}});
-  if (!Bus().WaitForName(kUser)) {
-    throw std::runtime_error("the test's user did not start: " + user_->Stderr());
-  }
+  StartUser();
   // The session starts in the overview, which takes keys only once its opening animation is
   // over: an Escape before is lost. gnome-shell says when that is, in its log.
   if (!x11test::WaitUntil(
@@ -51,7 +52,7 @@ GnomeDesktop::GnomeDesktop() : DesktopSession("GNOME") {
     throw std::runtime_error("gnome-shell did not finish its start-up: " + shell.Stderr());
   }
   if (!Tap(kKeyEscape)) {
-    throw std::runtime_error("the test's user could not press Escape: " + user_->Stderr());
+    throw std::runtime_error("the test's user could not press Escape: " + User().Stderr());
   }
 }
 
@@ -64,12 +65,37 @@ bool GnomeDesktop::Tap(std::uint32_t keyCode) const {
                     {"uint32:" + std::to_string(keyCode)});
 }
 
-bool GnomeDesktop::Press(const std::string& label) const {
-  return Bus().Call(kUser, "/org/sixteen/TestUser", kUser + ".Press", {"string:" + label});
+bool GnomeDesktop::AddCustomShortcut(const std::string& name, const std::string& key,
+                                     const std::string& command) {
+  const std::string schema = "org.gnome.settings-daemon.plugins.media-keys";
+  const std::string path =
+      "/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/" + name + "/";
+  customShortcuts_.push_back("'" + path + "'");
+  std::string list;
+  for (const std::string& entry : customShortcuts_) {
+    list += (list.empty() ? "" : ", ") + entry;
+  }
+  const auto set = [&](const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{"gsettings", "set"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    x11test::Process gsettings(argv, Environment());
+    const auto status = gsettings.Wait(20s);
+    return status.has_value() && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+  };
+  const std::string entry = schema + ".custom-keybinding:" + path;
+  return set({schema, "custom-keybindings", "[" + list + "]"}) && set({entry, "name", name}) &&
+         set({entry, "command", command}) && set({entry, "binding", key});
+}
+
+void GnomeDesktop::StartMediaKeys() {
+  mediaKeys_ = &StartPart({"/usr/libexec/gsd-media-keys"});
+  if (!Bus().WaitForName("org.gnome.SettingsDaemon.MediaKeys", 60s)) {
+    throw std::runtime_error("gsd-media-keys did not come on the bus: " + mediaKeys_->Stderr());
+  }
 }
 
 double GnomeDesktop::LastPressStampMs() const {
-  std::istringstream lines(user_->Stderr());
+  std::istringstream lines(User().Stderr());
   double stamp = 0;
   const std::string prefix = "pressed ";
   for (std::string line; std::getline(lines, line);) {

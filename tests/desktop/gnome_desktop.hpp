@@ -2,14 +2,15 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "desktop_session.hpp"
 
 // GNOME's Wayland session: gnome-shell headless on a virtual monitor, with a logind of
 // python-dbusmock on a system bus of its own (all the shell needs of one), the accessibility bus,
 // xdg-desktop-portal-gnome (which asks gnome-control-center to show its dialog) and the portal
-// frontend; and a user (gnome_user.py) who presses keys through mutter's RemoteDesktop and
-// buttons through AT-SPI. The session starts in the overview; the user leaves it with Escape.
+// frontend; and the session's user, who presses keys through mutter's RemoteDesktop and buttons
+// through AT-SPI. The session starts in the overview; the user leaves it with Escape.
 class GnomeDesktop : public DesktopSession {
  public:
   GnomeDesktop();
@@ -18,11 +19,18 @@ class GnomeDesktop : public DesktopSession {
   void StartPortal(Applications known);
   // Presses and releases the key with that Linux key code.
   bool Tap(std::uint32_t keyCode) const;
-  // Clicks the button so labelled in whatever window shows one; false if none does.
-  bool Press(const std::string& label) const;
   // When the user pressed the last key, as WAYLAND_DEBUG stamps its lines; 0 before any.
   double LastPressStampMs() const;
+  // Adds a custom keyboard shortcut of the user's that runs `command` on `key` (as GNOME writes
+  // keys: "F5"), as Settings, Keyboard, Custom Shortcuts does; true if GNOME's settings took it.
+  bool AddCustomShortcut(const std::string& name, const std::string& key,
+                         const std::string& command);
+  // Starts GNOME's media keys daemon, which runs the custom shortcuts.
+  void StartMediaKeys();
+  // What the media keys daemon said, for a test's failure message.
+  std::string MediaKeysLog() const { return mediaKeys_ != nullptr ? mediaKeys_->Stderr() : ""; }
 
  private:
-  x11test::Process* user_ = nullptr;
+  std::vector<std::string> customShortcuts_;
+  x11test::Process* mediaKeys_ = nullptr;
 };

@@ -45,6 +45,8 @@ class OnGnome : public ProgramOnDesktop {
 TEST_F(OnGnome, AddInTheDialogBindsF5AndF6) {
   auto program = Start();
   ExpectTheKeys(*program);
+  ExpectRounds(*program, 20);
+  EXPECT_EQ(program->Said(), "");
 }
 
 // The dialog stands on the program's window, which mutter exported for it.
@@ -57,7 +59,7 @@ TEST_F(OnGnome, TheDialogIsGivenTheWindowByItsExportedHandle) {
 TEST_F(OnGnome, CancelInTheDialogLeavesTheKeysAloneAndTheBoardUp) {
   auto program = Start();
   ASSERT_TRUE(Answer("Cancel")) << program->Said();
-  ExpectF5DoesNothing(*program);
+  ExpectF5OnlyInTheWindow(*program);
   EXPECT_TRUE(program->Process().Running());
   // One line: which keys the desktop did not allow, and what happens about it.
   const std::string said = WaitForWords(*program);
@@ -81,5 +83,32 @@ TEST_F(OnGnome, TheTreesBuildNamedAsDevRunDoesGetsTheKeys) {
 }
 
 TEST_F(OnGnome, ThePackageAndTheTreesBuildAfterItShareTheKeys) { ExpectTheKeysShared(); }
+
+// After Cancel, as on GNOME 42 to 47 where there is no dialog at all: the user's own custom
+// shortcuts run the actions, as the README tells them to bind.
+TEST_F(OnGnome, CustomShortcutsRunTheActionsAfterCancel) {
+  ASSERT_TRUE(desktop->AddCustomShortcut("sixteen-deal", "F5",
+                                         "gapplication action " SIXTEEN_APP_ID " deal"));
+  ASSERT_TRUE(desktop->AddCustomShortcut("sixteen-stop", "F6",
+                                         "gapplication action " SIXTEEN_APP_ID " stop"));
+  try {
+    desktop->StartMediaKeys();
+  } catch (const std::exception& error) {
+    GTEST_FAIL() << FirstLine(error.what());
+  }
+  auto program = Start();
+  ASSERT_TRUE(Answer("Cancel")) << program->Said();
+  const std::string said = WaitForWords(*program);
+  EXPECT_NE(said.find("gapplication action " SIXTEEN_APP_ID " deal"), std::string::npos) << said;
+  for (int cycle = 1; cycle <= 3; ++cycle) {
+    SCOPED_TRACE("cycle " + std::to_string(cycle));
+    ASSERT_TRUE(DealWithF5(*program)) << program->Said();
+    ExpectF6Stops(*program);
+  }
+  // GNOME's shell had the keys for the shortcuts: none reached the window, whose own F5 would
+  // deal as well.
+  EXPECT_EQ(program->KeyPresses(), 0U) << desktop->MediaKeysLog();
+  EXPECT_TRUE(program->Process().Running());
+}
 
 }  // namespace

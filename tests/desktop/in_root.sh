@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Run by run.sh inside the Debian 13 root, the tree at /sixteen/src. The build stays in the root
+# Run by run.sh inside a Debian root, the tree at /sixteen/src. The build stays in the root
 # (outside the tree) between runs, so a warm run builds only what changed.
 #   in_root.sh TREE [LABEL-REGEX]   TREE: the tree's path on the host, which names the build;
 #                                   LABEL-REGEX: the labels to run before the desktop tests
@@ -16,6 +16,15 @@ if [ "$(cat "$build/tree" 2>/dev/null)" != "$tree" ]; then
   echo "$tree" >"$build/tree"
 fi
 jobs=$(nproc 2>/dev/null || echo 2)
+jobs=$((jobs > 4 ? 4 : jobs))
+# What the stage runs against, in upstream versions.
+version() { dpkg-query -W -f '${Version}' "$1" | sed 's/^[0-9]*://; s/[-+~].*//'; }
+echo "versions: KWin $(version kwin-wayland), kglobalacceld $(version kglobalacceld)," \
+  "xdg-desktop-portal-kde $(version xdg-desktop-portal-kde)," \
+  "gnome-shell $(version gnome-shell)," \
+  "xdg-desktop-portal-gnome $(version xdg-desktop-portal-gnome)," \
+  "xdg-desktop-portal $(version xdg-desktop-portal), Qt $(version qt6-base-dev)," \
+  "GCC $(g++ -dumpfullversion)"
 cmake -S /sixteen/src -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSIXTEEN_WERROR=ON \
   -DBUILD_TESTING=ON -DSIXTEEN_LONG_TESTS=OFF -DSIXTEEN_DESKTOP_TESTS=ON >/dev/null
 cmake --build "$build" -j"$jobs"

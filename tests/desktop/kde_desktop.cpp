@@ -1,11 +1,30 @@
 #include "kde_desktop.hpp"
 
 #include <chrono>
+#include <cstdio>
+#include <memory>
 #include <stdexcept>
 
 using namespace std::chrono_literals;
 
-KdeDesktop::KdeDesktop(bool portal) : DesktopSession("KDE") {
+namespace {
+
+// KWin's version, "6.7.4" as (6, 7); (0, 0) if it does not say.
+std::pair<int, int> KwinVersion() {
+  const std::unique_ptr<FILE, int (*)(FILE*)> output(
+      popen("kwin_wayland --version 2>/dev/null", "r"), pclose);
+  int major = 0;
+  int minor = 0;
+  if (output == nullptr || std::fscanf(output.get(), "kwin %d.%d", &major, &minor) != 2) {
+    return {0, 0};
+  }
+  return {major, minor};
+}
+
+}  // namespace
+
+KdeDesktop::KdeDesktop(bool portal)
+    : DesktopSession("KDE"), asks_(KwinVersion() >= std::pair{6, 4}) {
   // No KDE_FULL_SESSION: KWin 6.3 crashes with it outside a Plasma session.
   auto& kwin = StartPart({"kwin_wayland", "--virtual", "--socket", Socket(), "--width", "1600",
                           "--height", "1000", "--no-lockscreen"},
@@ -17,6 +36,8 @@ KdeDesktop::KdeDesktop(bool portal) : DesktopSession("KDE") {
     throw std::runtime_error("KWin did not offer its global shortcuts (org.kde.kglobalaccel): " +
                              kwin.Stderr());
   }
+  // The user answers the portal's dialogs through AT-SPI.
+  StartUser();
   if (portal) {
     StartPortal();
   }
@@ -24,7 +45,9 @@ KdeDesktop::KdeDesktop(bool portal) : DesktopSession("KDE") {
 
 void KdeDesktop::StartPortal(Applications known) {
   if (!backend_) {
-    StartPart({SIXTEEN_PORTAL_KDE}, {{"QT_QPA_PLATFORM", "wayland"}});
+    // A Qt program: its accessibility bridge is off where no screen reader was asked for.
+    StartPart({SIXTEEN_PORTAL_KDE},
+              {{"QT_QPA_PLATFORM", "wayland"}, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}});
     backend_ = true;
   }
   DesktopSession::StartPortal("org.freedesktop.impl.portal.desktop.kde", known);

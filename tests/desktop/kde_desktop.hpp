@@ -19,7 +19,11 @@ class KdeDesktop : public DesktopSession {
   // Puts the key (a Qt key code) on a shortcut of that component, as another program of the
   // desktop's would; true if kglobalaccel took it.
   bool GiveKeyTo(const std::string& component, int qtKey) const;
+  // Whether this KDE asks its user before it binds a program's shortcuts, in a dialog of its
+  // portal's: Plasma 6.4 and later do.
+  bool AsksBeforeBinding() const { return asks_; }
 
  private:
   bool backend_ = false;
+  bool asks_ = false;
 };

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "desktop_fixture.hpp"
 #include "fake_keyboard.hpp"
@@ -32,6 +34,12 @@ class OnKde : public ProgramOnDesktop {
   virtual bool PortalFromTheStart() const { return true; }
 
   void StartPortal(DesktopSession::Applications known) override { desktop->StartPortal(known); }
+  bool AllowTheKeys() override { return !desktop->AsksBeforeBinding() || Answer("OK"); }
+
+  // Answers KDE's dialog once it shows.
+  bool Answer(const std::string& button) const {
+    return x11test::WaitUntil([&] { return desktop->Press(button); }, 30s);
+  }
 
   std::unique_ptr<KdeDesktop> desktop;
   std::unique_ptr<FakeKeyboard> keyboard;
@@ -39,6 +47,7 @@ class OnKde : public ProgramOnDesktop {
 
 TEST_F(OnKde, FirstStartBindsTheKeysAndSaysNothing) {
   auto program = Start();
+  ASSERT_TRUE(AllowTheKeys()) << program->Said() << desktop->User().Stderr();
   ASSERT_TRUE(DealWithF5(*program)) << program->Said();
   EXPECT_TRUE(program->Process().Running());
   EXPECT_EQ(program->Said(), "");
@@ -46,6 +55,7 @@ TEST_F(OnKde, FirstStartBindsTheKeysAndSaysNothing) {
 
 TEST_F(OnKde, F5DealsAndStartsTheStopwatchAndF6StopsIt) {
   auto program = Start();
+  ASSERT_TRUE(AllowTheKeys()) << program->Said();
   ASSERT_TRUE(DealWithF5(*program)) << program->Said();
   ASSERT_TRUE(program->WaitForTitle(kRunning + "00:00:01").has_value()) << program->CurrentTitle();
   ExpectF6Stops(*program);
@@ -61,6 +71,7 @@ TEST_F(OnKde, F5DealsAndStartsTheStopwatchAndF6StopsIt) {
 TEST_F(OnKde, ARestartKeepsTheKeysAndAsksNothing) {
   {
     auto first = Start();
+    ASSERT_TRUE(AllowTheKeys()) << first->Said();
     ASSERT_TRUE(DealWithF5(*first)) << first->Said();
     first->End();
     EXPECT_EQ(first->Said(), "");
@@ -71,6 +82,59 @@ TEST_F(OnKde, ARestartKeepsTheKeysAndAsksNothing) {
   EXPECT_EQ(second->Said(), "");
 }
 
+// One Sixteen per session: a second start brings the first forward and ends, and the keys stay
+// with the one window.
+TEST_F(OnKde, ASecondStartEndsWithStatusZeroAndF5ReachesTheOneWindow) {
+  auto program = Start();
+  ASSERT_TRUE(DealWithF5(*program)) << program->Said();
+  ExpectF6Stops(*program);
+  DesktopProgram second(SIXTEEN_INSTALLED_PROGRAM, Session().Environment());
+  const auto status = second.Process().Wait(20s);
+  ASSERT_TRUE(status.has_value()) << "the second start still runs";
+  ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(second.Titles().empty()) << second.CurrentTitle();
+  EXPECT_EQ(second.Said(), "");
+  const std::size_t before = program->Titles().size();
+  Tap(kKeyF5);
+  const auto restarted = program->WaitForTitle(kRunning, before, 5s);
+  ASSERT_TRUE(restarted.has_value()) << program->CurrentTitle();
+  EXPECT_EQ(ProgramOnDisplay::ElapsedIn(restarted->text), "00:00:00");
+  EXPECT_EQ(program->Said(), "");
+}
+
+// The key bound through the portal and the window in front: KWin's shortcut has the press, and
+// the window's own key event, if KWin passes one on, does not deal a second time.
+TEST_F(OnKde, F5WithTheWindowInFrontAndTheKeyBoundDealsOnce) {
+  auto program = Start();
+  ASSERT_TRUE(DealWithF5(*program)) << program->Said();
+  ExpectF6Stops(*program);
+  ASSERT_TRUE(x11test::WaitUntil([&] {
+    return program->Process().Stderr().find("wl_keyboard") != std::string::npos &&
+           program->Process().Stderr().find(".enter(") != std::string::npos;
+  })) << "the window never had the keyboard focus";
+  const std::size_t before = program->Titles().size();
+  Tap(kKeyF5);
+  ASSERT_TRUE(program->WaitForTitle(kRunning + "00:00:01", before, 5s).has_value())
+      << program->CurrentTitle();
+  // One deal: its title, then the stopwatch counting from zero without a second start.
+  std::vector<std::string> titles;
+  for (const auto& title : program->Titles()) {
+    titles.push_back(title.text);
+  }
+  titles.erase(titles.begin(), titles.begin() + static_cast<std::ptrdiff_t>(before));
+  ASSERT_FALSE(titles.empty());
+  EXPECT_EQ(titles.front(), kTitle);
+  EXPECT_EQ(std::count(titles.begin(), titles.end(), kTitle), 1);
+  const auto zero = std::find(titles.begin(), titles.end(), kRunning + "00:00:00");
+  const auto one = std::find(titles.begin(), titles.end(), kRunning + "00:00:01");
+  EXPECT_LT(zero, one);
+  EXPECT_EQ(std::find(one, titles.end(), kTitle), titles.end());
+  // Whether KWin passed the press on to the window as well, which must then not deal again.
+  RecordProperty("key_presses_in_the_window", static_cast<int>(program->KeyPresses()));
+  EXPECT_EQ(program->Said(), "");
+}
+
 // Another program of the desktop's has F5 on one of its shortcuts: Sixteen says so, and F6 works.
 TEST_F(OnKde, AKeyAnotherShortcutHoldsIsSaidToBeTaken) {
   constexpr int kQtKeyF5 = 0x01000034;
@@ -78,12 +142,15 @@ TEST_F(OnKde, AKeyAnotherShortcutHoldsIsSaidToBeTaken) {
   for (int start = 1; start <= 2; ++start) {
     SCOPED_TRACE("start " + std::to_string(start));
     auto program = Start();
+    if (start == 1) {
+      ASSERT_TRUE(AllowTheKeys()) << program->Said();
+    }
     const std::string said = WaitForWords(*program);
     EXPECT_EQ(said, kSays +
                         "F5 is already taken by another program; it will not reach this "
                         "window; the desktop's keyboard shortcut settings can give it to "
                         "Sixteen\n");
-    ExpectF5DoesNothing(*program);
+    ExpectF5OnlyInTheWindow(*program);
     program->End();
   }
 }
@@ -92,6 +159,7 @@ TEST_F(OnKde, AKeyAnotherShortcutHoldsIsSaidToBeTaken) {
 // under.
 TEST_F(OnKde, BindingNamesTheWindowByItsExportedHandle) {
   auto program = Start();
+  ASSERT_TRUE(AllowTheKeys()) << program->Said();
   ASSERT_TRUE(DealWithF5(*program)) << program->Said();
   ExpectBindingNamesTheWindow(*program);
   EXPECT_EQ(program->Said(), "");
@@ -133,14 +201,62 @@ TEST_F(OnKdeBeforeItsPortal, APortalThatComesLateGetsTheKeysWhenItComes) {
   EXPECT_EQ(LinesIn(fallback), 1U) << fallback;
   EXPECT_TRUE(fallback.starts_with(kSays + "global hot keys are unavailable")) << fallback;
   EXPECT_NE(fallback.find("no desktop portal"), std::string::npos) << fallback;
-  ExpectF5DoesNothing(*program);
+  ExpectF5OnlyInTheWindow(*program);
 
   desktop->StartPortal();
+  ASSERT_TRUE(AllowTheKeys()) << program->Said();
   ASSERT_TRUE(DealWithF5(*program)) << program->Said();
   ASSERT_TRUE(program->WaitForTitle(kRunning + "00:00:01").has_value()) << program->CurrentTitle();
   EXPECT_EQ(program->Said(),
             fallback + kSays + "the desktop portal is up now; the hot keys go through it\n");
   EXPECT_TRUE(program->Process().Running());
+}
+
+}  // namespace
+
+namespace {
+
+// Where KDE asks before it binds.
+class OnKdeThatAsks : public OnKde {
+ protected:
+  void SetUp() override {
+    OnKde::SetUp();
+    if (desktop != nullptr && !desktop->AsksBeforeBinding()) {
+      GTEST_SKIP() << "this KDE binds without asking";
+    }
+  }
+};
+
+// The user says no: one line, and the board stays up without the keys. KDE keeps them for
+// Sixteen with no key on them and does not ask again: the next start says where to set them, and
+// never that another program has them.
+TEST_F(OnKdeThatAsks, DeclinedSaysSoAndTheNextStartSaysWhereToSetThem) {
+  {
+    auto first = Start();
+    ASSERT_TRUE(Answer("Cancel")) << desktop->User().Stderr();
+    EXPECT_EQ(WaitForWords(*first), kSays +
+                                        "F5 and F6 were declined; the desktop's keyboard shortcut "
+                                        "settings can set them; " +
+                                        kInTheWindow + "\n");
+    ExpectF5OnlyInTheWindow(*first);
+    EXPECT_TRUE(first->Process().Running());
+    first->End();
+  }
+  auto second = Start();
+  EXPECT_EQ(WaitForWords(*second),
+            kSays +
+                "F5 and F6 have no key on this desktop (declined before); its keyboard shortcut "
+                "settings can set them; " +
+                kInTheWindow + "\n");
+  EXPECT_TRUE(second->Process().Running());
+}
+
+// Accepted, then used as a user times one board after another.
+TEST_F(OnKdeThatAsks, AcceptedTheKeysServeTwentyRounds) {
+  auto program = Start();
+  ExpectTheKeys(*program);
+  ExpectRounds(*program, 20);
+  EXPECT_EQ(program->Said(), "");
 }
 
 }  // namespace

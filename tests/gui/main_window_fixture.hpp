@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,9 @@ inline const std::string kRunning = "F5刷新F6停止计时     耗时：";
 class MainWindow : public testing::Test {
  protected:
   void SetUp() override {
+    // The window answers to its id on no session bus: the machine's own is not the tests'.
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    unsetenv("XDG_RUNTIME_DIR");
     application.Initialize();
     application.CreateForm(Form_Main);
   }

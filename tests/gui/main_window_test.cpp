@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QObject>
 #include <QPalette>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "fake_time.hpp"
+#include "hotkey_press.hpp"
 #include "main_window_fixture.hpp"
 
 namespace {
@@ -187,6 +189,62 @@ TEST_F(MainWindow, OtherMessagesChangeNothing) {
     EXPECT_EQ(platform::Workers.Count(), 0U) << "WParam " << id;
   }
 }
+
+// How a key stands with the desktop, and whether the window's own key event for it acts.
+struct WindowKeyCase {
+  const char* name;
+  platform::HotKeyHold hold;
+  Qt::KeyboardModifiers modifiers;
+  bool autoRepeat;
+  bool deals;
+};
+
+void PrintTo(const WindowKeyCase& c, std::ostream* os) { *os << c.name; }
+
+class WindowKeys : public MainWindow, public testing::WithParamInterface<WindowKeyCase> {
+ protected:
+  // F5 pressed on a button of the window, as the window system delivers it while the window has
+  // the focus, and the messages it posts handled.
+  void PressOnTheBoard(int key) {
+    QKeyEvent press(QEvent::KeyPress, key, GetParam().modifiers, QString(), GetParam().autoRepeat);
+    QApplication::sendEvent(Buttons()[3], &press);
+    QCoreApplication::processEvents();
+  }
+};
+
+// Where the desktop holds the key, its press reaches the form from the desktop, and the
+// window's own event for the same press must not act a second time; anywhere else the window's
+// key is the key. A held key repeats only where the X server repeats it to its grabs: off X11
+// (here, Qt's offscreen platform) a desktop reports one press.
+TEST_P(WindowKeys, ActWhereTheDesktopDoesNotHoldTheKey) {
+  Window().show();
+  for (const int id : {5, 6}) {
+    platform::HotKeysOf(*Form_Main).SetHold(id, GetParam().hold);
+  }
+  const auto board = Captions();
+  PressOnTheBoard(Qt::Key_F5);
+  EXPECT_EQ(Captions() != board, GetParam().deals);
+  EXPECT_EQ(platform::Workers.Count(), GetParam().deals ? 1U : 0U);
+  // F6 stops what F5 started, on the same terms.
+  HotKey(5);
+  PressOnTheBoard(Qt::Key_F6);
+  EXPECT_EQ(platform::Workers.Count(), GetParam().deals ? 0U : 1U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holds, WindowKeys,
+    testing::Values(
+        WindowKeyCase{"Bound", platform::HotKeyHold::kHeld, Qt::NoModifier, false, false},
+        WindowKeyCase{"Pending", platform::HotKeyHold::kPending, Qt::NoModifier, false, true},
+        WindowKeyCase{"Declined", platform::HotKeyHold::kDeclined, Qt::NoModifier, false, true},
+        WindowKeyCase{"Unavailable", platform::HotKeyHold::kUnavailable, Qt::NoModifier, false,
+                      true},
+        WindowKeyCase{"TakenByAnother", platform::HotKeyHold::kTaken, Qt::NoModifier, false, true},
+        WindowKeyCase{"Repeated", platform::HotKeyHold::kUnavailable, Qt::NoModifier, true, false},
+        // Ctrl+F5 is another key, which the form did not register.
+        WindowKeyCase{"WithCtrl", platform::HotKeyHold::kUnavailable, Qt::ControlModifier, false,
+                      false}),
+    [](const testing::TestParamInfo<WindowKeyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindow, AtMostOneJobWhateverThePresses) {
   std::mt19937 random(2026);

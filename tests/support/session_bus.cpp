@@ -72,6 +72,32 @@ bool SessionBus::Call(const std::string& destination, const std::string& path,
   return status.has_value() && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
 }
 
+std::string SessionBus::CallForError(const std::string& destination, const std::string& path,
+                                     const std::string& method,
+                                     const std::vector<std::string>& arguments) const {
+  std::vector<std::string> argv{"gdbus",    "call",      "--address",     address_,
+                                "--dest",   destination, "--object-path", path,
+                                "--method", method,      "--timeout",     "20"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  Process call(argv, {});
+  const auto status = call.Wait(30s);
+  if (!status.has_value() || !WIFEXITED(*status)) {
+    return "no answer";
+  }
+  if (WEXITSTATUS(*status) == 0) {
+    return "";
+  }
+  // "Error: GDBus.Error:org.freedesktop.DBus.Error.InvalidArgs: what it said"
+  const std::string err = call.Stderr();
+  const std::string marker = "GDBus.Error:";
+  const std::size_t at = err.find(marker);
+  if (at == std::string::npos) {
+    return err;
+  }
+  const std::size_t start = at + marker.size();
+  return err.substr(start, err.find(':', start) - start);
+}
+
 bool SessionBus::WaitForName(const std::string& name, std::chrono::milliseconds timeout) const {
   return WaitUntil(
       [&] {

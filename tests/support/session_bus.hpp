@@ -27,6 +27,11 @@ class SessionBus {
   // returned without an error.
   bool Call(const std::string& destination, const std::string& path, const std::string& method,
             const std::vector<std::string>& arguments = {}) const;
+  // Calls a method with gdbus, its arguments in GVariant's text ("'deal'", "[]", "{}"): the
+  // name of the error it was answered with, empty if it returned, or "no answer".
+  std::string CallForError(const std::string& destination, const std::string& path,
+                           const std::string& method,
+                           const std::vector<std::string>& arguments) const;
   // Waits for the name to have an owner on the bus.
   bool WaitForName(const std::string& name, std::chrono::milliseconds timeout = 20s) const;
 

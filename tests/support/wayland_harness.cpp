@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -112,6 +113,12 @@ std::optional<Toplevel> Weston::FindToplevel(const std::string& appId) {
     }
   }
   return std::nullopt;
+}
+
+std::size_t Weston::CountToplevels(const std::string& appId) {
+  ReadLog();
+  return static_cast<std::size_t>(std::count_if(
+      clients_.begin(), clients_.end(), [&](const auto& c) { return c.second.appId == appId; }));
 }
 
 std::optional<Toplevel> Weston::WaitForToplevel(const std::string& appId,

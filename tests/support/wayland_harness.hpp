@@ -43,6 +43,9 @@ class Weston {
 
   // The top-level window of the client that gave it `appId`, as logged so far.
   std::optional<Toplevel> FindToplevel(const std::string& appId);
+  // How many clients gave a top-level window `appId`, as logged so far. Clients are told apart
+  // by their address in the log, which a client that connects after another left may reuse.
+  std::size_t CountToplevels(const std::string& appId);
   // Waits until that window has its first frame.
   std::optional<Toplevel> WaitForToplevel(const std::string& appId,
                                           std::chrono::milliseconds timeout = 20s);

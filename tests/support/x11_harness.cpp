@@ -356,6 +356,10 @@ std::string Client::Title(xcb_window_t window) {
   return Property(window, Atom("_NET_WM_NAME"), Atom("UTF8_STRING"));
 }
 
+std::string Client::StringProperty(xcb_window_t window, const char* name) {
+  return Property(window, Atom(name), Atom("UTF8_STRING"));
+}
+
 Geometry Client::WindowGeometry(xcb_window_t window) {
   auto reply =
       Own(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));

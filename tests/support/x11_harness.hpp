@@ -95,6 +95,8 @@ class Client {
   std::optional<xcb_window_t> WaitForWindow(const std::string& instance,
                                             std::chrono::milliseconds timeout = 20s);
   std::string Title(xcb_window_t window);
+  // The window's UTF8_STRING property of that name; empty if it has none.
+  std::string StringProperty(xcb_window_t window, const char* name);
   Geometry WindowGeometry(xcb_window_t window);
   // The window with its window manager's frame (_NET_FRAME_EXTENTS), on the root window; the
   // window alone where no window manager framed it.

@@ -30,6 +30,32 @@ INSTANTIATE_TEST_SUITE_P(
                   "Ctrl+F5, F6 and F7 are already taken by other programs; they will not reach "
                   "this window"}));
 
+struct WindowKeysCase {
+  std::vector<platform::KeyCommand> keys;
+  std::string text;
+};
+
+class WindowKeys : public testing::TestWithParam<WindowKeysCase> {};
+
+TEST_P(WindowKeys, SayWhereTheKeysWorkAndHowToBindThem) {
+  EXPECT_EQ(platform::WindowKeysText(GetParam().keys), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowKeys,
+    testing::Values(
+        WindowKeysCase{{{"F5", "run deal"}, {"F6", "run stop"}},
+                       "F5 and F6 work in Sixteen's window; to have them anywhere, bind F5 to "
+                       "\"run deal\" and F6 to \"run stop\" in the desktop's keyboard settings"},
+        WindowKeysCase{{{"F5", "run deal"}},
+                       "F5 works in Sixteen's window; to have it anywhere, bind F5 to \"run "
+                       "deal\" in the desktop's keyboard settings"},
+        // No session bus: nothing the desktop's settings could run reaches the program.
+        WindowKeysCase{{{"F5", ""}, {"F6", ""}}, "F5 and F6 work in Sixteen's window"},
+        WindowKeysCase{{{"F5", "run deal"}, {"Ctrl+F6", ""}},
+                       "F5 and Ctrl+F6 work in Sixteen's window; to have them anywhere, bind F5 "
+                       "to \"run deal\" in the desktop's keyboard settings"}));
+
 }  // namespace
 
 namespace {
@@ -158,7 +184,22 @@ INSTANTIATE_TEST_SUITE_P(
         SentenceCase{"DeclinedOne",
                      platform::DeclinedHotKeysText,
                      {"F6"},
-                     "F6 was declined; Sixteen asks for it again when it next starts"},
+                     "F6 was declined; the desktop's keyboard shortcut settings can set it"},
+        SentenceCase{"DeclinedTwo",
+                     platform::DeclinedHotKeysText,
+                     {"F5", "F6"},
+                     "F5 and F6 were declined; the desktop's keyboard shortcut settings can set "
+                     "them"},
+        SentenceCase{"UnsetOne",
+                     platform::UnsetHotKeysText,
+                     {"F5"},
+                     "F5 has no key on this desktop (declined before); its keyboard shortcut "
+                     "settings can set it"},
+        SentenceCase{"UnsetTwo",
+                     platform::UnsetHotKeysText,
+                     {"F5", "F6"},
+                     "F5 and F6 have no key on this desktop (declined before); its keyboard "
+                     "shortcut settings can set them"},
         SentenceCase{"RefusedTwo",
                      platform::RefusedHotKeysText,
                      {"F5", "F6"},
@@ -197,10 +238,10 @@ TEST_P(HotKeyDescription, SaysWhatTheKeyDoesOrElseWhoseKeyItIs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HotKeyDescription,
-    testing::Values(DescriptionCase{{"Deals", "排列"}, platform::Language::English, "Deals"},
-                    DescriptionCase{{"Deals", "排列"}, platform::Language::Chinese, "排列"},
-                    DescriptionCase{{}, platform::Language::English, "Sixteen's F5 hot key"},
-                    DescriptionCase{
-                        {"Deals", ""}, platform::Language::Chinese, "十六宫格的 F5 热键"}));
+    testing::Values(
+        DescriptionCase{{"Deals", "排列", "deal"}, platform::Language::English, "Deals"},
+        DescriptionCase{{"Deals", "排列", "deal"}, platform::Language::Chinese, "排列"},
+        DescriptionCase{{}, platform::Language::English, "Sixteen's F5 hot key"},
+        DescriptionCase{{"Deals", "", "deal"}, platform::Language::Chinese, "十六宫格的 F5 热键"}));
 
 }  // namespace

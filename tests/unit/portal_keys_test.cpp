@@ -114,6 +114,36 @@ INSTANTIATE_TEST_SUITE_P(
             "OnNoKey", {Listed("F5", ""), Listed("F6", " ")}, {"F5", "F6"}, {}, {"F5", "F6"}, {}}),
     [](const testing::TestParamInfo<ComparisonCase>& info) { return info.param.name; });
 
+struct HoldersCase {
+  const char* name;
+  QStringList noTrigger;
+  platform::ShortcutHolders holders;
+  QStringList taken;
+  QStringList unset;
+};
+
+void PrintTo(const HoldersCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadHolders : public testing::TestWithParam<HoldersCase> {};
+
+TEST_P(ReadHolders, TellsKeysOthersHaveFromKeysKeptForSixteenWithNoKey) {
+  const platform::ShortcutHolders holders = GetParam().holders;
+  const platform::HeldShortcuts held = platform::ReadHolders(GetParam().noTrigger, holders);
+  EXPECT_EQ(held.taken, GetParam().taken);
+  EXPECT_EQ(held.unset, GetParam().unset);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadHolders,
+    testing::Values(
+        HoldersCase{"AllOurs", {}, {{}, {"F5", "F6"}}, {}, {}},
+        HoldersCase{"OnAKeyElsewhere", {}, {{"F5"}, {"F6"}}, {"F5"}, {}},
+        HoldersCase{"NoTriggerDeclinedBefore", {"F5", "F6"}, {{}, {"F5", "F6"}}, {}, {"F5", "F6"}},
+        HoldersCase{"NoTriggerElsewhere", {"F5"}, {{"F5"}, {"F6"}}, {"F5"}, {}},
+        HoldersCase{"NoTriggerNoDaemon", {"F5", "F6"}, {}, {"F5", "F6"}, {}},
+        HoldersCase{"EachKind", {"F6", "F7"}, {{"F5"}, {"F6"}}, {"F5", "F7"}, {"F6"}}),
+    [](const testing::TestParamInfo<HoldersCase>& info) { return info.param.name; });
+
 struct KdeCodeCase {
   HotKey key;
   int code;

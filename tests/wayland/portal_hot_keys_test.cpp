@@ -14,9 +14,16 @@ using x11test::WaitUntil;
 
 const std::string kBothKeys =
     "F5[Deals a new board and starts the stopwatch|F5] F6[Stops the stopwatch|F6]";
+// Where the desktop holds no key for the program, they work in its window, and the desktop's own
+// key bindings can run them.
+const std::string kInTheWindow =
+    "F5 and F6 work in Sixteen's window; to have them anywhere, bind F5 to \"gapplication action "
+    "invalid.example.sixteen deal\" and F6 to \"gapplication action invalid.example.sixteen "
+    "stop\" in the desktop's keyboard settings";
 const std::string kNotAllowed =
     "sixteen: F5 and F6 were not allowed by the desktop; Sixteen asks for them again when it "
-    "next starts\n";
+    "next starts; " +
+    kInTheWindow + "\n";
 
 // How the portal answers, and what the program must make of it.
 struct BindCase {
@@ -55,7 +62,8 @@ const BindCase kBindCases[] = {
      {},
      kBothKeys,
      "Responded BindShortcuts",
-     "sixteen: F5 and F6 were declined; Sixteen asks for them again when it next starts\n",
+     "sixteen: F5 and F6 were declined; the desktop's keyboard shortcut settings can set them; " +
+         kInTheWindow + "\n",
      false},
     // GNOME's Cancel answers so too, and the user cannot be told from a failure.
     {"GnomeCancelOrPortalError",
@@ -89,7 +97,9 @@ const BindCase kBindCases[] = {
      {},
      kBothKeys,
      "Responded BindShortcuts",
-     "sixteen: F6 was not allowed by the desktop; Sixteen asks for it again when it next starts\n",
+     "sixteen: F6 was not allowed by the desktop; Sixteen asks for it again when it next starts; "
+     "F6 works in Sixteen's window; to have it anywhere, bind F6 to \"gapplication action "
+     "invalid.example.sixteen stop\" in the desktop's keyboard settings\n",
      true},
     // KDE's portal answers with the keys as asked; its shortcuts daemon knows who has F5.
     {"KeyHeldByAnotherShortcutOnKde",
@@ -101,15 +111,39 @@ const BindCase kBindCases[] = {
      "sixteen: F5 is already taken by another program; it will not reach this window; the "
      "desktop's keyboard shortcut settings can give it to Sixteen\n",
      true},
-    // KDE lists the keys so from the start after another of its shortcuts took them.
-    {"KeysTakenByAnotherShortcut",
+    // KDE 6.3 binds with no key on a shortcut when another of its shortcuts has the key; with no
+    // daemon to ask, that is what Sixteen takes it for.
+    {"NoTriggerAndNoDaemonToAsk",
+     {"--case", "no-trigger"},
+     nullptr,
      {},
-     R"({"sixteen": {"F5": "", "F6": ""}})",
-     {},
-     "",
-     "Responded ListShortcuts",
+     kBothKeys,
+     "Responded BindShortcuts",
      "sixteen: F5 and F6 are already taken by other programs; they will not reach this window; "
      "the desktop's keyboard shortcut settings can give them to Sixteen\n",
+     false},
+    // KDE 6.7 keeps the keys the user declined with none on them, and binds them so, asking
+    // nothing: no other program has them.
+    {"NoTriggerOnKeysDeclinedBefore",
+     {"--case", "kde-declined-before"},
+     nullptr,
+     {},
+     kBothKeys,
+     "KGlobalAccel.action 0x1000035",
+     "sixteen: F5 and F6 have no key on this desktop (declined before); its keyboard shortcut "
+     "settings can set them; " +
+         kInTheWindow + "\n",
+     false},
+    // KDE lists the keys with no trigger after the user declined them, or another of its
+    // shortcuts took one: bound again, its shortcuts daemon tells which, once.
+    {"KeysListedWithNoTrigger",
+     {"--case", "kde-held-elsewhere"},
+     R"({"sixteen": {"F5": "", "F6": ""}})",
+     {},
+     kBothKeys,
+     "KGlobalAccel.action 0x1000035",
+     "sixteen: F5 is already taken by another program; it will not reach this window; the "
+     "desktop's keyboard shortcut settings can give it to Sixteen\n",
      true},
     {"RequestPathOtherThanPredicted",
      {"--case", "other-request-path"},
@@ -139,27 +173,28 @@ const BindCase kBindCases[] = {
      "programs: install the package, or start the build with ./dev run; the hot keys reach this "
      "window only while an X11 window has the keyboard focus\n",
      false},
+    // Bound again in each session, as KDE 6.7 needs to make them active.
     {"AlreadyBound",
      {},
      R"({"sixteen": {"F5": "F5", "F6": "F6"}})",
      {},
-     "",
-     "Responded ListShortcuts",
+     kBothKeys,
+     "Responded BindShortcuts",
      "",
      true},
     {"AlreadyBoundOnGnome",
      {},
      R"({"sixteen": {"F5": "Press F5", "F6": "Press F6"}})",
      {},
-     "",
-     "Responded ListShortcuts",
+     kBothKeys,
+     "Responded BindShortcuts",
      "",
      true},
     {"OneKeyAlreadyBound",
      {},
      R"({"sixteen": {"F6": "F6"}})",
      {},
-     "F5[Deals a new board and starts the stopwatch|F5]",
+     kBothKeys,
      "Responded BindShortcuts",
      "",
      true},
@@ -309,16 +344,17 @@ TEST_F(PortalHotKeys, ReportsChangedTriggersAndDeliversWhatStaysBound) {
   ASSERT_TRUE(TitleStartsWith(kRunning)) << Title();
 }
 
-TEST_F(PortalHotKeys, PortalRestartMakesANewSessionWithoutBindingAgain) {
+// The new session binds the keys in it again: KDE 6.7 makes them active only so.
+TEST_F(PortalHotKeys, PortalRestartMakesANewSessionAndBindsTheKeysInIt) {
   StopPortal();
   ASSERT_TRUE(
       StderrIs("sixteen: the desktop portal went away; the hot keys are off until it is "
                "back\n"));
   StartPortal({});
-  ASSERT_TRUE(PortalLogged("Responded ListShortcuts", 2)) << program->Stderr();
+  ASSERT_TRUE(PortalLogged("Responded BindShortcuts", 2)) << program->Stderr();
   EXPECT_EQ(CountLogged("CreateSession"), 2U);
   EXPECT_EQ(CountLogged("Register"), 2U);
-  EXPECT_EQ(CountLogged("BindShortcuts"), 1U);
+  EXPECT_EQ(CountLogged("BindShortcuts " + kBothKeys), 2U);
   const auto before = Board();
   ASSERT_TRUE(Send("Activated", "ours", "F5"));
   ASSERT_TRUE(TitleStartsWith(kRunning)) << Title();
@@ -334,7 +370,7 @@ TEST_F(PortalHotKeys, ClosedSessionIsReportedAndRenewedWhenThePortalComesBack) {
                "are off until it is back\n"));
   StopPortal();
   StartPortal({});
-  ASSERT_TRUE(PortalLogged("Responded ListShortcuts", 2)) << program->Stderr();
+  ASSERT_TRUE(PortalLogged("Responded BindShortcuts", 2)) << program->Stderr();
   ASSERT_TRUE(Send("Activated", "ours", "F5"));
   ASSERT_TRUE(TitleStartsWith(kRunning)) << Title();
   EXPECT_TRUE(program->Running());
@@ -418,7 +454,8 @@ TEST_F(NoGlobalHotKeys, SaysSoInOneLineAndRunsOn) {
       std::make_unique<x11test::Process>(std::vector<std::string>{SIXTEEN_PROGRAM}, Environment());
   ASSERT_TRUE(StderrIs(
       "sixteen: global hot keys are unavailable on the offscreen platform: there is no desktop "
-      "portal\n"))
+      "portal; " +
+      kInTheWindow + "\n"))
       << program->Stderr();
   EXPECT_TRUE(program->Running());
 }

@@ -33,12 +33,16 @@ PROPERTIES = "org.freedesktop.DBus.Properties"
 #   kde-held-elsewhere  binds as asked, as KDE's portal answers even when another shortcut of
 #                       the desktop's has F5; KDE's shortcuts daemon (org.kde.kglobalaccel) says
 #                       which
+#   no-trigger          binds as asked but answers with no trigger on any key, as KDE's portal
+#                       does for keys the desktop keeps with none on them
+#   kde-declined-before the same; KDE's shortcuts daemon gives F5 to no shortcut and F6 to
+#                       Sixteen's, as for keys the user declined at an earlier start
 #   other-request-path  answers on request paths of its own choosing, not the predicted ones
 #   no-registry         has no org.freedesktop.host.portal.Registry
 #   registry-refuses    refuses the application id, as for a program with no desktop file
 #   no-shortcuts        has no GlobalShortcuts interface at all
 CASES = {"success", "declined", "error", "gnome-add", "changed-trigger", "unbound",
-         "kde-held-elsewhere", "other-request-path", "no-registry", "registry-refuses", "no-shortcuts"}
+         "kde-held-elsewhere", "no-trigger", "kde-declined-before", "other-request-path", "no-registry", "registry-refuses", "no-shortcuts"}
 
 
 class Journal:
@@ -216,6 +220,8 @@ class Frontend(with_shortcut_signals("org.freedesktop.portal.GlobalShortcuts")):
             triggers["F5"] = "CTRL+F5"
         if self.case == "unbound":
             triggers.pop("F6", None)
+        if self.case in ("no-trigger", "kde-declined-before"):
+            triggers = {i: "" for i in triggers}
         self.journal.bind(self.token, triggers)
         return self.respond(sender, options, "BindShortcuts", 0,
                             {"shortcuts": shortcut_list(triggers)})
@@ -269,19 +275,21 @@ class Backend(with_shortcut_signals("org.freedesktop.impl.portal.GlobalShortcuts
 
 
 class KdeShortcuts(dbus.service.Object):
-    """The part of KDE's shortcuts daemon that tells who holds a key: F5 another program."""
+    """The part of KDE's shortcuts daemon that tells who holds a key: F5 another program or
+    none, F6 Sixteen."""
 
     QT_KEY_F5 = 0x01000034
 
-    def __init__(self, bus, journal):
+    def __init__(self, bus, journal, f5_elsewhere):
         super().__init__(bus, "/kglobalaccel")
         self.journal = journal
+        self.f5_elsewhere = f5_elsewhere
 
     @dbus.service.method("org.kde.KGlobalAccel", in_signature="i", out_signature="as")
     def action(self, key):
         self.journal.write("KGlobalAccel.action %#x" % key)
         if key == self.QT_KEY_F5:
-            return ["org.example.other", "refresh", "Other", "Refresh"]
+            return ["org.example.other", "refresh", "Other", "Refresh"] if self.f5_elsewhere else []
         return ["invalid.example.sixteen", "F6", "Sixteen", "Stops the stopwatch"]
 
 
@@ -301,8 +309,10 @@ class Control(dbus.service.Object):
     def Send(self, signal, whose, shortcut_id):
         """Emits Activated or Deactivated for `shortcut_id` in our session or a foreign one."""
         emit = getattr(self.portal, signal)
+        # With the activation token that portals from 1.21 on add.
         emit(self.session(whose), shortcut_id, dbus.UInt64(0),
-             dbus.Dictionary({}, signature="sv"))
+             dbus.Dictionary({"activation_token": dbus.String("sixteen-test-token")},
+                             signature="sv"))
 
     @dbus.service.method(CONTROL, in_signature="a{ss}")
     def ChangeShortcuts(self, triggers):
@@ -334,8 +344,8 @@ def main():
         name = "org.freedesktop.portal.Desktop"
     control = Control(bus, portal)
     owned = dbus.service.BusName(name, bus, do_not_queue=True)
-    if arguments.case == "kde-held-elsewhere":
-        kde = KdeShortcuts(bus, journal)
+    if arguments.case in ("kde-held-elsewhere", "kde-declined-before"):
+        kde = KdeShortcuts(bus, journal, arguments.case == "kde-held-elsewhere")
         kde_name = dbus.service.BusName("org.kde.kglobalaccel", bus, do_not_queue=True)
     journal.write("Ready")
     loop = GLib.MainLoop()

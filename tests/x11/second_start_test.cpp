@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "program_fixture.hpp"
+#include "session_bus.hpp"
 
 namespace {
 
@@ -53,5 +54,85 @@ INSTANTIATE_TEST_SUITE_P(Desktop, SecondStart, testing::Values(true, false),
                          [](const testing::TestParamInfo<bool>& info) {
                            return info.param ? "Openbox" : "NoWindowManager";
                          });
+
+// With or without a session bus: on X11 the lock is an X selection, the bus name beside it.
+class AfterACrash : public ProgramOnDisplay, public testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    ProgramOnDisplay::SetUp();
+    if (GetParam()) {
+      bus = std::make_unique<x11test::SessionBus>();
+      environment["DBUS_SESSION_BUS_ADDRESS"] = bus->Address();
+    }
+  }
+
+  std::unique_ptr<x11test::SessionBus> bus;
+};
+
+// The X server frees the selection with the program's connection, and the bus its name: what
+// a crashed program held never keeps a new start from running.
+TEST_P(AfterACrash, ANewStartRuns) {
+  Start();
+  program->Signal(SIGKILL);
+  program->Wait();
+  ASSERT_TRUE(WaitUntil([&] { return client->FindWindows("sixteen").empty(); }));
+  Start();
+  EXPECT_TRUE(program->Running());
+  EXPECT_EQ(client->FindWindows("sixteen"), std::vector<xcb_window_t>{*window});
+  if (bus != nullptr) {
+    EXPECT_TRUE(bus->WaitForName(SIXTEEN_APP_ID)) << program->Stderr();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, AfterACrash, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "WithASessionBus" : "WithoutASessionBus";
+                         });
+
+// In a session with a bus, the desktop's key bindings run the actions on X11 too, and a second
+// start still ends at once with the one window forward.
+class WithASessionBus : public ProgramOnDisplay {
+ protected:
+  void SetUp() override {
+    ProgramOnDisplay::SetUp();
+    environment["DBUS_SESSION_BUS_ADDRESS"] = bus.Address();
+  }
+
+  x11test::SessionBus bus;
+};
+
+TEST_F(WithASessionBus, TheActionsRunAndASecondStartEndsWithStatusZero) {
+  Start();
+  ASSERT_TRUE(bus.WaitForName(SIXTEEN_APP_ID)) << program->Stderr();
+  EXPECT_EQ(bus.CallForError(SIXTEEN_APP_ID, "/invalid/example/sixteen",
+                             "org.freedesktop.Application.ActivateAction", {"'deal'", "[]", "{}"}),
+            "");
+  EXPECT_TRUE(TitleStartsWith(kRunning)) << Title();
+  client->Unmap(*window);
+  ASSERT_TRUE(WaitUntil([&] { return !client->Viewable(*window); }));
+  // Started by a launcher, which named the start for its busy feedback.
+  auto environment = Environment();
+  environment["DESKTOP_STARTUP_ID"] = "launcher-1-sixteen_TIME4242";
+  x11test::Process second({SIXTEEN_PROGRAM}, environment);
+  const auto status = second.Wait(20s);
+  ASSERT_TRUE(status.has_value()) << "the second start still runs";
+  ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_EQ(second.Stderr(), "");
+  EXPECT_TRUE(WaitUntil([&] { return client->Viewable(*window); }));
+  EXPECT_EQ(client->FindWindows("sixteen"), std::vector<xcb_window_t>{*window});
+  EXPECT_TRUE(program->Running());
+  // The window manager is told which start asked for the window.
+  EXPECT_TRUE(WaitUntil([&] {
+    return client->StringProperty(*window, "_NET_STARTUP_ID") == "launcher-1-sixteen_TIME4242";
+  }));
+  // So is it when the desktop asks over the bus.
+  EXPECT_EQ(bus.CallForError(SIXTEEN_APP_ID, "/invalid/example/sixteen",
+                             "org.freedesktop.Application.Activate",
+                             {"{'desktop-startup-id': <'panel-2_TIME4343'>}"}),
+            "");
+  EXPECT_TRUE(WaitUntil(
+      [&] { return client->StringProperty(*window, "_NET_STARTUP_ID") == "panel-2_TIME4343"; }));
+}
 
 }  // namespace

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
-"""A user at a headless GNOME session, for the tests: presses keys through mutter's
-RemoteDesktop and answers dialogs through AT-SPI. On the session bus as org.sixteen.TestUser:
+"""A user at a headless desktop session, for the tests: presses keys through mutter's
+RemoteDesktop (GNOME) and answers dialogs through AT-SPI (any desktop). On the session bus as
+org.sixteen.TestUser:
   Tap(u code)        presses and releases the key with that Linux key code; writes "pressed T"
                      on stderr, T the time of the press as WAYLAND_DEBUG stamps its lines
-                     (CLOCK_REALTIME in microseconds modulo 2^32, as milliseconds)
+                     (CLOCK_REALTIME in microseconds modulo 2^32, as milliseconds); GNOME only
   Press(s label)     clicks the button so labelled in any application's window; an error if
                      none is shown
   Buttons() -> as    the labels of the buttons shown now, for a test's failure message
@@ -57,18 +58,26 @@ def buttons():
 class User(dbus.service.Object):
     def __init__(self, bus):
         super().__init__(bus, PATH)
-        remote = bus.get_object(REMOTE, "/org/gnome/Mutter/RemoteDesktop")
-        path = remote.CreateSession(dbus_interface=REMOTE)
-        self.session = bus.get_object(REMOTE, path)
-        self.session.Start(dbus_interface=REMOTE + ".Session")
+        self.bus = bus
+        self.session = None
+
+    def keyboard(self):
+        """mutter's remote desktop session, made at the first key press."""
+        if self.session is None:
+            remote = self.bus.get_object(REMOTE, "/org/gnome/Mutter/RemoteDesktop")
+            path = remote.CreateSession(dbus_interface=REMOTE)
+            self.session = self.bus.get_object(REMOTE, path)
+            self.session.Start(dbus_interface=REMOTE + ".Session")
+        return self.session
 
     @dbus.service.method(NAME, in_signature="u", out_signature="")
     def Tap(self, code):
+        session = self.keyboard()
         micros = time.clock_gettime_ns(time.CLOCK_REALTIME) // 1000
         sys.stderr.write("pressed %.3f\n" % ((micros % 2**32) / 1000))
         sys.stderr.flush()
-        self.session.NotifyKeyboardKeycode(code, True, dbus_interface=REMOTE + ".Session")
-        self.session.NotifyKeyboardKeycode(code, False, dbus_interface=REMOTE + ".Session")
+        session.NotifyKeyboardKeycode(code, True, dbus_interface=REMOTE + ".Session")
+        session.NotifyKeyboardKeycode(code, False, dbus_interface=REMOTE + ".Session")
 
     @dbus.service.method(NAME, in_signature="s", out_signature="")
     def Press(self, label):
@@ -76,6 +85,9 @@ class User(dbus.service.Object):
             if name == label:
                 node.do_action(0)
                 return
+        shown = [name for name, _ in buttons()]
+        sys.stderr.write("no button %s among %s\n" % (label, shown))
+        sys.stderr.flush()
         raise dbus.exceptions.DBusException(
             "no button " + label, name="org.sixteen.TestUser.NoSuchButton")
 
