@@ -1,5 +1,7 @@
 #include "desktop_fixture.hpp"
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -77,6 +79,24 @@ void ProgramOnDesktop::ExpectF5OnlyInTheWindow(DesktopProgram& program) {
   if (dealt) {
     ExpectF6Stops(program);
   }
+}
+
+void ProgramOnDesktop::ExpectF5Restarts(DesktopProgram& program) {
+  const std::size_t before = program.Titles().size();
+  Tap(kKeyF5);
+  const auto restarted = program.WaitForTitle(kRunning, before, 5s);
+  ASSERT_TRUE(restarted.has_value()) << program.CurrentTitle();
+  EXPECT_EQ(ProgramOnDisplay::ElapsedIn(restarted->text), "00:00:00");
+}
+
+void ProgramOnDesktop::ExpectASecondStartToEnd() const {
+  DesktopProgram second(SIXTEEN_INSTALLED_PROGRAM, Session().Environment());
+  const auto status = second.Process().Wait(20s);
+  ASSERT_TRUE(status.has_value()) << "the second start still runs";
+  ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(second.Titles().empty()) << second.CurrentTitle();
+  EXPECT_EQ(second.Said(), "");
 }
 
 void ProgramOnDesktop::ExpectTheUnknownTreesBuildSaysWhy() {

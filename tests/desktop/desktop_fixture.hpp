@@ -37,6 +37,11 @@ class ProgramOnDesktop : public testing::Test {
   // F5 is not the program's system-wide: it deals only where the desktop passed the press on to
   // the program's window, which has the keyboard focus.
   void ExpectF5OnlyInTheWindow(DesktopProgram& program);
+  // F5 with the stopwatch stopped starts it again from nothing.
+  void ExpectF5Restarts(DesktopProgram& program);
+  // A second start of the installed program ends at once with status 0, with no window of its
+  // own and nothing said.
+  void ExpectASecondStartToEnd() const;
 
   // The build from the tree and the installed package in one home, as a user who tried the one
   // before installing the other has them.

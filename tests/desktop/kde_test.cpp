@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -59,12 +58,7 @@ TEST_F(OnKde, F5DealsAndStartsTheStopwatchAndF6StopsIt) {
   ASSERT_TRUE(DealWithF5(*program)) << program->Said();
   ASSERT_TRUE(program->WaitForTitle(kRunning + "00:00:01").has_value()) << program->CurrentTitle();
   ExpectF6Stops(*program);
-  // F5 again starts anew from nothing.
-  const std::size_t before = program->Titles().size();
-  Tap(kKeyF5);
-  const auto restarted = program->WaitForTitle(kRunning, before, 5s);
-  ASSERT_TRUE(restarted.has_value()) << program->CurrentTitle();
-  EXPECT_EQ(ProgramOnDisplay::ElapsedIn(restarted->text), "00:00:00");
+  ASSERT_NO_FATAL_FAILURE(ExpectF5Restarts(*program));
   EXPECT_EQ(program->Said(), "");
 }
 
@@ -88,18 +82,8 @@ TEST_F(OnKde, ASecondStartEndsWithStatusZeroAndF5ReachesTheOneWindow) {
   auto program = Start();
   ASSERT_TRUE(DealWithF5(*program)) << program->Said();
   ExpectF6Stops(*program);
-  DesktopProgram second(SIXTEEN_INSTALLED_PROGRAM, Session().Environment());
-  const auto status = second.Process().Wait(20s);
-  ASSERT_TRUE(status.has_value()) << "the second start still runs";
-  ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
-  EXPECT_TRUE(second.Titles().empty()) << second.CurrentTitle();
-  EXPECT_EQ(second.Said(), "");
-  const std::size_t before = program->Titles().size();
-  Tap(kKeyF5);
-  const auto restarted = program->WaitForTitle(kRunning, before, 5s);
-  ASSERT_TRUE(restarted.has_value()) << program->CurrentTitle();
-  EXPECT_EQ(ProgramOnDisplay::ElapsedIn(restarted->text), "00:00:00");
+  ASSERT_NO_FATAL_FAILURE(ExpectASecondStartToEnd());
+  ASSERT_NO_FATAL_FAILURE(ExpectF5Restarts(*program));
   EXPECT_EQ(program->Said(), "");
 }
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <exception>
@@ -98,13 +97,7 @@ TEST_F(OnSway, WithoutBindingsF5AndF6WorkInTheFocusedWindow) {
 TEST_F(OnSway, ASecondStartEndsWithStatusZeroAndMakesNoWindow) {
   auto program = Start();
   ASSERT_TRUE(Session().Bus().WaitForName(SIXTEEN_APP_ID)) << program->Said();
-  DesktopProgram second(SIXTEEN_INSTALLED_PROGRAM, Session().Environment());
-  const auto status = second.Process().Wait(20s);
-  ASSERT_TRUE(status.has_value()) << "the second start still runs";
-  ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
-  EXPECT_TRUE(second.Titles().empty()) << second.CurrentTitle();
-  EXPECT_EQ(second.Said(), "");
+  ASSERT_NO_FATAL_FAILURE(ExpectASecondStartToEnd());
   // The one window still works.
   DealAndStop(*program);
 }
