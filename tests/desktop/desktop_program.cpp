@@ -95,10 +95,10 @@ std::optional<DesktopProgram::Title> DesktopProgram::WaitForTitle(
 }
 
 std::size_t DesktopProgram::KeyPresses() const {
-  // "[1234.567] {Default Queue} wl_keyboard#36.key(18, 0, 63, 1)": an event (no "->"), its last
-  // argument the key's state, 1 pressed.
+  // "[1234.567] {Default Queue} wl_keyboard#36.key(18, 0, 63, 1)", stamped either way: an event
+  // (no "->"), its last argument the key's state, 1 pressed.
   static const std::regex kPress(
-      R"(^\[\s*\d+\.\d+\] [^>]* wl_keyboard[@#]\d+\.key\(\d+, \d+, \d+, 1\)$)");
+      R"(^\[\s*[\d:.]+\] [^>]* wl_keyboard[@#]\d+\.key\(\d+, \d+, \d+, 1\)$)");
   std::size_t count = 0;
   std::istringstream lines(process_->Stderr());
   for (std::string line; std::getline(lines, line);) {

@@ -80,6 +80,7 @@ TEST_F(OnKde, ARestartKeepsTheKeysAndAsksNothing) {
 // with the one window.
 TEST_F(OnKde, ASecondStartEndsWithStatusZeroAndF5ReachesTheOneWindow) {
   auto program = Start();
+  ASSERT_TRUE(AllowTheKeys()) << program->Said();
   ASSERT_TRUE(DealWithF5(*program)) << program->Said();
   ExpectF6Stops(*program);
   ASSERT_NO_FATAL_FAILURE(ExpectASecondStartToEnd());
@@ -91,6 +92,7 @@ TEST_F(OnKde, ASecondStartEndsWithStatusZeroAndF5ReachesTheOneWindow) {
 // the window's own key event, if KWin passes one on, does not deal a second time.
 TEST_F(OnKde, F5WithTheWindowInFrontAndTheKeyBoundDealsOnce) {
   auto program = Start();
+  ASSERT_TRUE(AllowTheKeys()) << program->Said();
   ASSERT_TRUE(DealWithF5(*program)) << program->Said();
   ExpectF6Stops(*program);
   ASSERT_TRUE(x11test::WaitUntil([&] {
