@@ -57,7 +57,7 @@ class ApplicationService final : public QDBusVirtualObject {
   std::optional<Claim> claim_;
 };
 
-// The application id's object path, as the Desktop Entry Specification derives it: every '.'
+// The application id's object path, as freedesktop.org's desktop entry rules derive it: every '.'
 // a '/', every '-' a '_'.
 QString ApplicationObjectPath(const QString& applicationId);
 
