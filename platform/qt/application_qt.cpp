@@ -158,18 +158,19 @@ QIcon WindowIcon() {
 }
 
 // Gives the window its icon before it is first shown. On X11 the build-time images are written
-// to _NET_WM_ICON as they are: Qt would convert each pixmap, copy them all and, for an icon the
-// window is created with, send them twice.
-void SetWindowIcon(QWidget& window) {
+// to _NET_WM_ICON (`iconAtom`) as they are: Qt would convert each pixmap, copy them all and, for
+// an icon the window is created with, send them twice.
+void SetWindowIcon(QWidget& window, PendingAtom& iconAtom) {
   xcb_connection_t* connection = QtXcbConnection();
   const std::span<const std::uint32_t> property = WindowIconProperty();
   // A request has a 24-byte header; the length is counted in 4-byte units.
-  if (connection == nullptr || property.size() + 6 > xcb_get_maximum_request_length(connection)) {
+  if (connection == nullptr || property.size() + 6 > xcb_get_maximum_request_length(connection) ||
+      iconAtom.Get() == XCB_ATOM_NONE) {
     QApplication::setWindowIcon(WindowIcon());
     return;
   }
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
-                      InternAtom(connection, "_NET_WM_ICON"), XCB_ATOM_CARDINAL, 32,
+                      iconAtom.Get(), XCB_ATOM_CARDINAL, 32,
                       static_cast<std::uint32_t>(property.size()), property.data());
 }
 
@@ -297,6 +298,8 @@ struct TApplication::Impl {
   // After the application: they go before the connections they live on.
   std::unique_ptr<InstanceLock> instanceLock;
   std::unique_ptr<ApplicationService> service;
+  // Asked for as soon as there is a connection; read when the window is shown.
+  PendingAtom iconAtom;
 };
 
 TApplication::TApplication() : impl_(std::make_unique<Impl>()) {}
@@ -312,6 +315,7 @@ void TApplication::Initialize() {
   impl_->application = std::make_unique<QApplication>(impl_->argc, impl_->argv.data());
   qInstallMessageHandler(HandleQtMessage);
   impl_->quitOnSignal.Listen();
+  impl_->iconAtom = PendingAtom(QtXcbConnection(), "_NET_WM_ICON");
   impl_->instanceLock = std::make_unique<InstanceLock>();
   if (impl_->instanceLock->AnotherRuns()) {
     impl_->instanceLock->BringRunningForward(
@@ -343,7 +347,7 @@ void TApplication::Run() {
   const std::string_view description = HotKeysDescription(UserLanguage());
   window.setAccessibleDescription(
       QString::fromUtf8(description.data(), static_cast<qsizetype>(description.size())));
-  SetWindowIcon(window);
+  SetWindowIcon(window, impl_->iconAtom);
   mainForm_->Show();
   exitCode_ = QApplication::exec();
   // A start from now on runs: it is not sent to a program that is ending.

@@ -16,6 +16,7 @@
 #include "form.hpp"
 #include "hotkey_registry.hpp"
 #include "hotkeys_qt.hpp"
+#include "x11.hpp"
 
 namespace platform {
 
@@ -47,7 +48,7 @@ class FormWidget final : public QWidget {
   bool keepInWorkArea_ = false;
   // Fits the frame once Qt has read the window manager's frame extents.
   QTimer fitTimer_;
-  std::uint32_t frameExtentsAtom_ = 0;
+  PendingAtom frameExtentsAtom_;
 };
 
 struct TForm::Impl {

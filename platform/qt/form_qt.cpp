@@ -59,8 +59,8 @@ void FormWidget::resizeEvent(QResizeEvent* event) {
 void FormWidget::KeepInWorkArea() {
   keepInWorkArea_ = true;
   xcb_connection_t* connection = QtXcbConnection();
-  frameExtentsAtom_ = connection != nullptr ? InternAtom(connection, "_NET_FRAME_EXTENTS")
-                                            : xcb_atom_t{XCB_ATOM_NONE};
+  // Needed once the window is framed, long after the answer is in.
+  frameExtentsAtom_ = PendingAtom(connection, "_NET_FRAME_EXTENTS");
   FitFrameIntoWorkArea();
 }
 
@@ -93,9 +93,8 @@ bool FormWidget::nativeEvent(const QByteArray& eventType, void* message, qintptr
   }
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
   const auto type = event->response_type & 0x7fU;
-  if (type == XCB_PROPERTY_NOTIFY && keepInWorkArea_ &&
-      static_cast<const xcb_property_notify_event_t*>(message)->atom == frameExtentsAtom_ &&
-      frameExtentsAtom_ != 0) {
+  if (type == XCB_PROPERTY_NOTIFY && keepInWorkArea_ && frameExtentsAtom_.Get() != XCB_ATOM_NONE &&
+      static_cast<const xcb_property_notify_event_t*>(message)->atom == frameExtentsAtom_.Get()) {
     // The window manager has framed the window. Qt reads the new extents after this filter:
     // fit once it has.
     keepInWorkArea_ = false;

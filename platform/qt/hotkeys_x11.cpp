@@ -1,11 +1,11 @@
 #include <xcb/xcb.h>
-#include <xcb/xcb_keysyms.h>
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,39 +44,82 @@ std::uint16_t ToX11Modifiers(std::uint32_t modifiers) {
   return mask;
 }
 
-// The key that produces a keysym on the keyboard as it is mapped now; nothing if none does.
-std::optional<xcb_keycode_t> KeycodeOf(xcb_key_symbols_t* symbols, xcb_keysym_t keysym) {
-  std::unique_ptr<xcb_keycode_t, decltype(&std::free)> keycodes(
-      xcb_key_symbols_get_keycode(symbols, keysym), &std::free);
-  if (keycodes == nullptr || *keycodes == XCB_NO_SYMBOL) {
+template <class T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+// The keyboard's map as the server has it: the keysyms of every keycode, first the plain one.
+class KeyboardMap {
+ public:
+  // Asks for the map; the answer is read when first needed, so other requests can go with it.
+  explicit KeyboardMap(xcb_connection_t* connection)
+      : connection_(connection),
+        first_(xcb_get_setup(connection)->min_keycode),
+        cookie_(xcb_get_keyboard_mapping(
+            connection, first_,
+            static_cast<std::uint8_t>(xcb_get_setup(connection)->max_keycode - first_ + 1))) {}
+
+  // The first key that produces `keysym`, at any level; nothing if none does.
+  std::optional<xcb_keycode_t> KeycodeOf(xcb_keysym_t keysym) {
+    const std::span<const xcb_keysym_t> keysyms = Keysyms();
+    for (std::size_t i = 0; i < keysyms.size(); ++i) {
+      if (keysyms[i] == keysym) {
+        return static_cast<xcb_keycode_t>(first_ + (i / perKeycode_));
+      }
+    }
     return std::nullopt;
   }
-  return keycodes.get()[0];
-}
+
+  // The keysym the key produces without modifiers.
+  xcb_keysym_t PlainKeysym(xcb_keycode_t keycode) {
+    const std::span<const xcb_keysym_t> keysyms = Keysyms();
+    const std::size_t at = static_cast<std::size_t>(keycode - first_) * perKeycode_;
+    return keycode >= first_ && at < keysyms.size() ? keysyms[at] : XCB_NO_SYMBOL;
+  }
+
+ private:
+  std::span<const xcb_keysym_t> Keysyms() {
+    if (cookie_) {
+      reply_.reset(xcb_get_keyboard_mapping_reply(connection_, *cookie_, nullptr));
+      cookie_.reset();
+      perKeycode_ = reply_ != nullptr ? std::max<std::size_t>(reply_->keysyms_per_keycode, 1) : 1;
+    }
+    if (reply_ == nullptr) {
+      return {};
+    }
+    return {xcb_get_keyboard_mapping_keysyms(reply_.get()),
+            static_cast<std::size_t>(xcb_get_keyboard_mapping_keysyms_length(reply_.get()))};
+  }
+
+  xcb_connection_t* connection_;
+  xcb_keycode_t first_;
+  std::optional<xcb_get_keyboard_mapping_cookie_t> cookie_;
+  Reply<xcb_get_keyboard_mapping_reply_t> reply_{nullptr, &std::free};
+  std::size_t perKeycode_ = 1;
+};
 
 // Global hot keys as passive key grabs on every root window of the display. A grab is made on
 // the key's keycode, so it follows the key whenever the keyboard's map changes.
 class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend {
  public:
-  X11HotKeys(TForm& form, xcb_connection_t* connection)
-      : form_(form), connection_(connection), symbols_(xcb_key_symbols_alloc(connection)) {
+  X11HotKeys(TForm& form, xcb_connection_t* connection) : form_(form), connection_(connection) {
     for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem != 0;
          xcb_screen_next(&it)) {
       roots_.push_back(it.data->root);
     }
+    // The three questions go out together, for one wait on the server instead of three.
     // Qt has the XKB extension on this connection: xmodmap's changes arrive as core
     // MappingNotify and XkbMapNotify, a new layout (setxkbmap) as XkbNewKeyboardNotify only.
     constexpr std::string_view kXkb = "XKEYBOARD";
-    std::unique_ptr<xcb_query_extension_reply_t, decltype(&std::free)> xkb(
-        xcb_query_extension_reply(
-            connection,
-            xcb_query_extension(connection, static_cast<std::uint16_t>(kXkb.size()), kXkb.data()),
-            nullptr),
-        &std::free);
+    const xcb_query_extension_cookie_t xkbCookie =
+        xcb_query_extension(connection, static_cast<std::uint16_t>(kXkb.size()), kXkb.data());
+    keyboard_ = std::make_unique<KeyboardMap>(connection);
+    const xcb_get_modifier_mapping_cookie_t modifiers = xcb_get_modifier_mapping(connection);
+    const Reply<xcb_query_extension_reply_t> xkb(
+        xcb_query_extension_reply(connection, xkbCookie, nullptr), &std::free);
     if (xkb != nullptr && xkb->present != 0) {
       xkbFirstEvent_ = xkb->first_event;
     }
-    locks_ = ReadLockMasks();
+    locks_ = ReadLockMasks(modifiers);
     QCoreApplication::instance()->installNativeEventFilter(this);
   }
 
@@ -93,7 +136,6 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
       }
     }
     xcb_flush(connection_);
-    xcb_key_symbols_free(symbols_);
   }
 
   bool Register(const HotKey& key, const HotKeyPurpose& /*purpose*/) override {
@@ -166,12 +208,11 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
   // are now mapped. A key that is no longer on the keyboard, or whose new keycode another
   // program holds, is reported once and taken again when a later change brings it back.
   void FollowKeymap() {
-    xcb_key_symbols_free(symbols_);
-    symbols_ = xcb_key_symbols_alloc(connection_);
+    keyboard_ = std::make_unique<KeyboardMap>(connection_);
     const std::uint16_t oldLocks = locks_;
-    locks_ = ReadLockMasks();
+    locks_ = ReadLockMasks(xcb_get_modifier_mapping(connection_));
     for (Grab& grab : grabs_) {
-      if (grab.held && grab.keycode == KeycodeOf(symbols_, grab.keysym) && locks_ == oldLocks) {
+      if (grab.held && grab.keycode == keyboard_->KeycodeOf(grab.keysym) && locks_ == oldLocks) {
         continue;
       }
       const bool wasHeld = grab.held;
@@ -206,7 +247,7 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
 
   GrabFailure TryGrabOnItsKey(Grab& grab) {
     const std::string name = HotKeyName(grab.key.Modifiers, grab.key.VirtualKey);
-    const std::optional<xcb_keycode_t> keycode = KeycodeOf(symbols_, grab.keysym);
+    const std::optional<xcb_keycode_t> keycode = keyboard_->KeycodeOf(grab.keysym);
     grab.held = false;
     if (!keycode.has_value()) {
       return {name + " is not on this keyboard"};
@@ -280,12 +321,12 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
     }
   }
 
-  // Which modifier bits CapsLock, NumLock and ScrollLock are on, from the server's map.
-  std::uint16_t ReadLockMasks() const {
+  // Which modifier bits CapsLock, NumLock and ScrollLock are on, from the server's answer to
+  // `request`.
+  std::uint16_t ReadLockMasks(xcb_get_modifier_mapping_cookie_t request) const {
     std::uint16_t locks = XCB_MOD_MASK_LOCK;
-    std::unique_ptr<xcb_get_modifier_mapping_reply_t, decltype(&std::free)> map(
-        xcb_get_modifier_mapping_reply(connection_, xcb_get_modifier_mapping(connection_), nullptr),
-        &std::free);
+    const Reply<xcb_get_modifier_mapping_reply_t> map(
+        xcb_get_modifier_mapping_reply(connection_, request, nullptr), &std::free);
     if (map == nullptr) {
       return locks;
     }
@@ -297,7 +338,7 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
         if (code == 0) {
           continue;
         }
-        const xcb_keysym_t sym = xcb_key_symbols_get_keysym(symbols_, code, 0);
+        const xcb_keysym_t sym = keyboard_->PlainKeysym(code);
         if (sym == kKeysymNumLock || sym == kKeysymScrollLock) {
           locks = static_cast<std::uint16_t>(locks | (1U << static_cast<unsigned>(modifier)));
         }
@@ -308,7 +349,7 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
 
   TForm& form_;
   xcb_connection_t* connection_;
-  xcb_key_symbols_t* symbols_;
+  std::unique_ptr<KeyboardMap> keyboard_;
   std::vector<xcb_window_t> roots_;
   std::uint16_t locks_ = 0;
   std::uint8_t xkbFirstEvent_ = 0;

@@ -6,19 +6,10 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace platform {
 namespace {
-
-xcb_atom_t Atom(xcb_connection_t* connection, std::string_view name, std::uint8_t onlyIfExists) {
-  const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-      xcb_intern_atom_reply(connection,
-                            xcb_intern_atom(connection, onlyIfExists,
-                                            static_cast<std::uint16_t>(name.size()), name.data()),
-                            nullptr),
-      &std::free);
-  return reply != nullptr ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-}
 
 template <class T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
@@ -129,11 +120,53 @@ xcb_connection_t* QtXcbConnection() {
 }
 
 xcb_atom_t InternAtom(xcb_connection_t* connection, std::string_view name) {
-  return Atom(connection, name, 0);
+  return PendingAtom(connection, name).Get();
+}
+
+PendingAtom::PendingAtom(xcb_connection_t* connection, std::string_view name, bool onlyIfExists)
+    : connection_(connection) {
+  if (connection_ != nullptr) {
+    cookie_ = xcb_intern_atom(connection_, onlyIfExists ? 1 : 0,
+                              static_cast<std::uint16_t>(name.size()), name.data());
+  }
+}
+
+PendingAtom::PendingAtom(PendingAtom&& other) noexcept
+    : connection_(other.connection_),
+      cookie_(std::exchange(other.cookie_, std::nullopt)),
+      atom_(other.atom_) {}
+
+PendingAtom& PendingAtom::operator=(PendingAtom&& other) noexcept {
+  if (this != &other) {
+    Discard();
+    connection_ = other.connection_;
+    cookie_ = std::exchange(other.cookie_, std::nullopt);
+    atom_ = other.atom_;
+  }
+  return *this;
+}
+
+PendingAtom::~PendingAtom() { Discard(); }
+
+void PendingAtom::Discard() {
+  if (cookie_) {
+    xcb_discard_reply(connection_, cookie_->sequence);
+    cookie_.reset();
+  }
+}
+
+xcb_atom_t PendingAtom::Get() {
+  if (cookie_) {
+    const Reply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(connection_, *cookie_, nullptr), &std::free);
+    cookie_.reset();
+    atom_ = reply != nullptr ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+  }
+  return atom_;
 }
 
 xcb_atom_t ExistingAtom(xcb_connection_t* connection, std::string_view name) {
-  return Atom(connection, name, 1);
+  return PendingAtom(connection, name, true).Get();
 }
 
 }  // namespace platform

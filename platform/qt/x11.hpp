@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace platform {
@@ -12,6 +13,34 @@ xcb_connection_t* QtXcbConnection();
 
 // The atom of that name, made if the server has none yet; XCB_ATOM_NONE on error.
 xcb_atom_t InternAtom(xcb_connection_t* connection, std::string_view name);
+
+// An atom asked for at once and read when first needed: by then the server's answer has come in
+// with the answers to other requests, and asking cost no wait of its own.
+class PendingAtom {
+ public:
+  // No atom: Get() is XCB_ATOM_NONE.
+  PendingAtom() = default;
+  // Asks for the atom of that name, made if the server has none yet unless `onlyIfExists`;
+  // nothing if `connection` is nullptr.
+  PendingAtom(xcb_connection_t* connection, std::string_view name, bool onlyIfExists = false);
+  PendingAtom(const PendingAtom&) = delete;
+  PendingAtom& operator=(const PendingAtom&) = delete;
+  PendingAtom(PendingAtom&& other) noexcept;
+  PendingAtom& operator=(PendingAtom&& other) noexcept;
+  // An answer never read is dropped, so that the connection does not keep it.
+  ~PendingAtom();
+
+  // The atom, waiting for the server's answer the first time if it is not in yet; XCB_ATOM_NONE
+  // on error.
+  xcb_atom_t Get();
+
+ private:
+  void Discard();
+
+  xcb_connection_t* connection_ = nullptr;
+  std::optional<xcb_intern_atom_cookie_t> cookie_;
+  xcb_atom_t atom_ = XCB_ATOM_NONE;
+};
 
 // The atom of that name if the server has one, else XCB_ATOM_NONE.
 xcb_atom_t ExistingAtom(xcb_connection_t* connection, std::string_view name);
