@@ -4,7 +4,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QStyle>
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <utility>
 
 #include "caption_fit.hpp"
@@ -15,24 +17,41 @@ namespace {
 // Pixels kept between a shrunk number's ink and the button's contents on every side.
 constexpr int kInkMargin = 2;
 
-// The smallest rectangle holding every pixel of the image that is not transparent.
+// The smallest rectangle holding every pixel of the image that is not transparent. Rows with
+// no ink are passed over whole, and in the others only the ends are looked for: the image is as
+// large as the button and the ink a small part of it.
 QRect InkBounds(const QImage& image) {
-  int left = image.width();
+  const int width = image.width();
+  const int height = image.height();
+  const auto row = [&](int y) {
+    return std::span(reinterpret_cast<const QRgb*>(image.constScanLine(y)),
+                     static_cast<std::size_t>(width));
+  };
+  const auto inked = [](QRgb pixel) { return qAlpha(pixel) != 0; };
+  int top = 0;
+  while (top < height && std::ranges::none_of(row(top), inked)) {
+    ++top;
+  }
+  if (top == height) {
+    return {};
+  }
+  int bottom = height - 1;
+  while (std::ranges::none_of(row(bottom), inked)) {
+    --bottom;
+  }
+  int left = width;
   int right = -1;
-  int top = image.height();
-  int bottom = -1;
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      if (qAlpha(row[x]) != 0) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = y;
-      }
+  for (int y = top; y <= bottom; ++y) {
+    const auto pixels = row(y);
+    const auto first = std::ranges::find_if(pixels.first(static_cast<std::size_t>(left)), inked);
+    left = std::min(left, static_cast<int>(first - pixels.begin()));
+    const auto afterRight = pixels.subspan(static_cast<std::size_t>(right + 1));
+    const auto last = std::ranges::find_if(afterRight.rbegin(), afterRight.rend(), inked);
+    if (last != afterRight.rend()) {
+      right = static_cast<int>(pixels.size()) - 1 - static_cast<int>(last - afterRight.rbegin());
     }
   }
-  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+  return {QPoint(left, top), QPoint(right, bottom)};
 }
 
 // The fractional part of a position in device pixels.
