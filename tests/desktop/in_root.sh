@@ -1,19 +1,42 @@
 #!/usr/bin/env bash
 # Run by run.sh inside a Debian root, the tree at /sixteen/src. The build stays in the root
 # (outside the tree) between runs, so a warm run builds only what changed.
-#   in_root.sh TREE [LABEL-REGEX]   TREE: the tree's path on the host, which names the build;
+#   in_root.sh TREE [LABEL-REGEX]   TREE: the tree's path on the host, for the log;
 #                                   LABEL-REGEX: the labels to run before the desktop tests
 #                                   (default: unit, gui and wayland)
 set -euo pipefail
 tree="$1"
 labels="${2:-^(unit|gui|wayland)$}"
+# The build reads a copy of the tree in the root. make goes by times: a fresh clone's files are
+# all new, and another tree's may be older than the objects. The copy takes only the files whose
+# contents differ, so an unchanged file keeps its time and its objects, whatever checkout it
+# came from.
+src=/var/tmp/sixteen-src
 build=/var/tmp/sixteen-build
-# make rebuilds what is older than its sources: a build of another tree, whose files may well be
-# older than the objects, is no start for this one.
-if [ "$(cat "$build/tree" 2>/dev/null)" != "$tree" ]; then
+sync_copy() {
+  local file
+  mkdir -p "$src"
+  cd /sixteen/src
+  while IFS= read -r -d '' file; do
+    if ! cmp -s "$file" "$src/$file"; then
+      mkdir -p "$src/$(dirname "$file")"
+      cp --remove-destination --preserve=mode "$file" "$src/$file"
+    fi
+  done < <(find . \( -path './build*' -o -path ./.git -o -path ./out \) -prune -o -type f -print0)
+  # What the tree no longer has.
+  cd "$src"
+  while IFS= read -r -d '' file; do
+    [ -e "/sixteen/src/$file" ] || rm -f "$file"
+  done < <(find . -type f -print0)
+  find . -mindepth 1 -type d -empty -delete
+  cd /
+}
+sync_copy
+# A build of the tree itself, as earlier runs made it, is no start for one of the copy.
+if [ "$(cat "$build/source" 2>/dev/null)" != "$src" ]; then
   rm -rf "$build"
   mkdir -p "$build"
-  echo "$tree" >"$build/tree"
+  echo "$src" >"$build/source"
 fi
 jobs=$(nproc 2>/dev/null || echo 2)
 jobs=$((jobs > 4 ? 4 : jobs))
@@ -25,7 +48,8 @@ echo "versions: KWin $(version kwin-wayland), kglobalacceld $(version kglobalacc
   "xdg-desktop-portal-gnome $(version xdg-desktop-portal-gnome)," \
   "xdg-desktop-portal $(version xdg-desktop-portal), Qt $(version qt6-base-dev)," \
   "GCC $(g++ -dumpfullversion)"
-cmake -S /sixteen/src -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSIXTEEN_WERROR=ON \
+echo "tree: $tree"
+cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSIXTEEN_WERROR=ON \
   -DBUILD_TESTING=ON -DSIXTEEN_LONG_TESTS=OFF -DSIXTEEN_DESKTOP_TESTS=ON >/dev/null
 cmake --build "$build" -j"$jobs"
 cd "$build"
