@@ -45,7 +45,8 @@ QRect InkBounds(const QImage& image) {
     const auto pixels = row(y);
     const auto first = std::ranges::find_if(pixels.first(static_cast<std::size_t>(left)), inked);
     left = std::min(left, static_cast<int>(first - pixels.begin()));
-    const auto afterRight = pixels.subspan(static_cast<std::size_t>(right + 1));
+    const int pastRight = right + 1;
+    const auto afterRight = pixels.subspan(static_cast<std::size_t>(pastRight));
     const auto last = std::ranges::find_if(afterRight.rbegin(), afterRight.rend(), inked);
     if (last != afterRight.rend()) {
       right = static_cast<int>(pixels.size()) - 1 - static_cast<int>(last - afterRight.rbegin());

@@ -240,6 +240,11 @@ void TForm::ApplyDescription(const FormDescription& description) {
   }
 }
 
-void TForm::Show() { impl_->widget->show(); }
+void TForm::Show() {
+  impl_->widget->show();
+  if (impl_->hotKeys != nullptr) {
+    impl_->hotKeys->WindowShown();
+  }
+}
 
 }  // namespace platform

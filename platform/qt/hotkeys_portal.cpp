@@ -4,7 +4,6 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
-#include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
 #include <algorithm>
@@ -91,12 +90,14 @@ bool PortalHotKeys::Register(const HotKey& key, const HotKeyPurpose& purpose) {
   return true;
 }
 
-bool PortalHotKeys::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Show) {
-    watched->removeEventFilter(this);
+void PortalHotKeys::WindowShown() {
+  if (fallbackKeys_ != nullptr) {
+    fallbackKeys_->WindowShown();
+  }
+  if (waitingForWindow_) {
+    waitingForWindow_ = false;
     connectTimer_.start();
   }
-  return false;
 }
 
 bool PortalHotKeys::Idle() const { return state_ == State::kWaiting; }
@@ -130,7 +131,7 @@ void PortalHotKeys::Enter(State next) {
 void PortalHotKeys::Connect() {
   QWidget* window = form_.Native().widget.get();
   if (window != nullptr && !window->isVisible()) {
-    window->installEventFilter(this);
+    waitingForWindow_ = true;
     return;
   }
   // A connection of our own: the Registry binds the application id to the connection it is

@@ -38,10 +38,8 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
   // loop, in one call, once the window is shown. True unless the keys are with the fallback and
   // it refused.
   bool Register(const HotKey& key, const HotKeyPurpose& purpose) override;
-
- protected:
-  // Waits for the form's window to be shown: the desktop's dialog is attached to it.
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  // The portal is asked once the window is on the screen: the desktop's dialog is attached to it.
+  void WindowShown() override;
 
  private:
   // Slots for the portal's signals, which QtDBus finds by name.
@@ -141,6 +139,7 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
   // Connects on the event loop's next turn: after the form has registered all its keys, and
   // again once its window is shown if it was not yet.
   QTimer connectTimer_;
+  bool waitingForWindow_ = false;
   bool portalSeen_ = false;
   bool boundThisSession_ = false;
   QDBusConnection connection_;

@@ -27,6 +27,8 @@ class HotKeyBackend {
 
   // Takes the key, a function key the form's record has, as RegisterHotKey promises.
   virtual bool Register(const HotKey& key, const HotKeyPurpose& purpose) = 0;
+  // The form's window has just been shown; what waited for it can go ahead.
+  virtual void WindowShown() {}
 };
 
 // What the user is told of the form's keys of those names (by HotKeyName) where the desktop does

@@ -2,15 +2,18 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
+#include <QWidget>
 #include <algorithm>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "form.hpp"
+#include "form_impl.hpp"
 #include "hotkey.hpp"
 #include "hotkey_press.hpp"
 #include "hotkeys.hpp"
@@ -98,7 +101,9 @@ class KeyboardMap {
 };
 
 // Global hot keys as passive key grabs on every root window of the display. A grab is made on
-// the key's keycode, so it follows the key whenever the keyboard's map changes.
+// the key's keycode, so it follows the key whenever the keyboard's map changes. The keys a form
+// registers before its window is first shown are grabbed just after: the window's map request
+// goes to the server ahead of the grabs and the waits for their answers.
 class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend {
  public:
   X11HotKeys(TForm& form, xcb_connection_t* connection) : form_(form), connection_(connection) {
@@ -106,21 +111,10 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
          xcb_screen_next(&it)) {
       roots_.push_back(it.data->root);
     }
-    // The three questions go out together, for one wait on the server instead of three.
-    // Qt has the XKB extension on this connection: xmodmap's changes arrive as core
-    // MappingNotify and XkbMapNotify, a new layout (setxkbmap) as XkbNewKeyboardNotify only.
-    constexpr std::string_view kXkb = "XKEYBOARD";
-    const xcb_query_extension_cookie_t xkbCookie =
-        xcb_query_extension(connection, static_cast<std::uint16_t>(kXkb.size()), kXkb.data());
-    keyboard_ = std::make_unique<KeyboardMap>(connection);
-    const xcb_get_modifier_mapping_cookie_t modifiers = xcb_get_modifier_mapping(connection);
-    const Reply<xcb_query_extension_reply_t> xkb(
-        xcb_query_extension_reply(connection, xkbCookie, nullptr), &std::free);
-    if (xkb != nullptr && xkb->present != 0) {
-      xkbFirstEvent_ = xkb->first_event;
+    if (const QWidget* window = form.Native().widget.get();
+        window == nullptr || window->isVisible()) {
+      Start();
     }
-    locks_ = ReadLockMasks(modifiers);
-    QCoreApplication::instance()->installNativeEventFilter(this);
   }
 
   X11HotKeys(const X11HotKeys&) = delete;
@@ -143,16 +137,22 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
     grab.key = key;
     grab.keysym = kKeysymF1 + (key.VirtualKey - VK_F1);
     grab.x11Modifiers = ToX11Modifiers(key.Modifiers);
-    const GrabFailure failure = GrabOnItsKey(grab);
-    if (!failure.line.empty()) {
-      Report(failure.line);
-      if (failure.taken) {
-        NoticeTakenHotKey(form_, key.Id);
-      }
-      return false;
+    if (!started_) {
+      HotKeysOf(form_).SetHold(key.Id, HotKeyHold::kPending);
+      waiting_.push_back(grab);
+      return true;
     }
-    grabs_.push_back(grab);
-    return true;
+    return Take(grab);
+  }
+
+  void WindowShown() override {
+    if (started_) {
+      return;
+    }
+    Start();
+    for (Grab& grab : std::exchange(waiting_, {})) {
+      Take(grab);
+    }
   }
 
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) override {
@@ -190,6 +190,40 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
   };
 
   static constexpr std::uint16_t kModifierMask = 0xff;
+
+  // Learns the keyboard's map and starts following its changes.
+  void Start() {
+    started_ = true;
+    // The three questions go out together, for one wait on the server instead of three.
+    // Qt has the XKB extension on this connection: xmodmap's changes arrive as core
+    // MappingNotify and XkbMapNotify, a new layout (setxkbmap) as XkbNewKeyboardNotify only.
+    constexpr std::string_view kXkb = "XKEYBOARD";
+    const xcb_query_extension_cookie_t xkbCookie =
+        xcb_query_extension(connection_, static_cast<std::uint16_t>(kXkb.size()), kXkb.data());
+    keyboard_ = std::make_unique<KeyboardMap>(connection_);
+    const xcb_get_modifier_mapping_cookie_t modifiers = xcb_get_modifier_mapping(connection_);
+    const Reply<xcb_query_extension_reply_t> xkb(
+        xcb_query_extension_reply(connection_, xkbCookie, nullptr), &std::free);
+    if (xkb != nullptr && xkb->present != 0) {
+      xkbFirstEvent_ = xkb->first_event;
+    }
+    locks_ = ReadLockMasks(modifiers);
+    QCoreApplication::instance()->installNativeEventFilter(this);
+  }
+
+  // Grabs the key and keeps the grab; says why it could not, and is then false.
+  bool Take(Grab& grab) {
+    const GrabFailure failure = GrabOnItsKey(grab);
+    if (!failure.line.empty()) {
+      Report(failure.line);
+      if (failure.taken) {
+        NoticeTakenHotKey(form_, grab.key.Id);
+      }
+      return false;
+    }
+    grabs_.push_back(grab);
+    return true;
+  }
 
   bool IsKeymapChange(std::uint8_t type, const void* message) const {
     if (type == XCB_MAPPING_NOTIFY) {
@@ -354,6 +388,9 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
   std::uint16_t locks_ = 0;
   std::uint8_t xkbFirstEvent_ = 0;
   std::vector<Grab> grabs_;
+  // Until the window is first shown: the keys registered, not grabbed yet.
+  bool started_ = false;
+  std::vector<Grab> waiting_;
 };
 
 }  // namespace
