@@ -93,7 +93,7 @@ bool FormWidget::nativeEvent(const QByteArray& eventType, void* message, qintptr
   }
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
   const auto type = event->response_type & 0x7fU;
-  if (type == XCB_PROPERTY_NOTIFY && keepInWorkArea_ && frameExtentsAtom_.Get() != XCB_ATOM_NONE &&
+  if (type == XCB_PROPERTY_NOTIFY && keepInWorkArea_ &&
       static_cast<const xcb_property_notify_event_t*>(message)->atom == frameExtentsAtom_.Get()) {
     // The window manager has framed the window. Qt reads the new extents after this filter:
     // fit once it has.

@@ -19,6 +19,7 @@
 #include "hotkeys.hpp"
 #include "hotkeys_qt.hpp"
 #include "report.hpp"
+#include "x11.hpp"
 
 namespace platform {
 namespace {
@@ -46,9 +47,6 @@ std::uint16_t ToX11Modifiers(std::uint32_t modifiers) {
   }
   return mask;
 }
-
-template <class T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 // The keyboard's map as the server has it: the keysyms of every keycode, first the plain one.
 class KeyboardMap {
@@ -96,7 +94,7 @@ class KeyboardMap {
   xcb_connection_t* connection_;
   xcb_keycode_t first_;
   std::optional<xcb_get_keyboard_mapping_cookie_t> cookie_;
-  Reply<xcb_get_keyboard_mapping_reply_t> reply_{nullptr, &std::free};
+  XcbReply<xcb_get_keyboard_mapping_reply_t> reply_{nullptr, &std::free};
   std::size_t perKeycode_ = 1;
 };
 
@@ -137,7 +135,7 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
     grab.key = key;
     grab.keysym = kKeysymF1 + (key.VirtualKey - VK_F1);
     grab.x11Modifiers = ToX11Modifiers(key.Modifiers);
-    if (!started_) {
+    if (keyboard_ == nullptr) {
       HotKeysOf(form_).SetHold(key.Id, HotKeyHold::kPending);
       waiting_.push_back(grab);
       return true;
@@ -146,7 +144,7 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
   }
 
   void WindowShown() override {
-    if (started_) {
+    if (keyboard_ != nullptr) {
       return;
     }
     Start();
@@ -193,7 +191,6 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
 
   // Learns the keyboard's map and starts following its changes.
   void Start() {
-    started_ = true;
     // The three questions go out together, for one wait on the server instead of three.
     // Qt has the XKB extension on this connection: xmodmap's changes arrive as core
     // MappingNotify and XkbMapNotify, a new layout (setxkbmap) as XkbNewKeyboardNotify only.
@@ -202,7 +199,7 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
         xcb_query_extension(connection_, static_cast<std::uint16_t>(kXkb.size()), kXkb.data());
     keyboard_ = std::make_unique<KeyboardMap>(connection_);
     const xcb_get_modifier_mapping_cookie_t modifiers = xcb_get_modifier_mapping(connection_);
-    const Reply<xcb_query_extension_reply_t> xkb(
+    const XcbReply<xcb_query_extension_reply_t> xkb(
         xcb_query_extension_reply(connection_, xkbCookie, nullptr), &std::free);
     if (xkb != nullptr && xkb->present != 0) {
       xkbFirstEvent_ = xkb->first_event;
@@ -359,7 +356,7 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
   // `request`.
   std::uint16_t ReadLockMasks(xcb_get_modifier_mapping_cookie_t request) const {
     std::uint16_t locks = XCB_MOD_MASK_LOCK;
-    const Reply<xcb_get_modifier_mapping_reply_t> map(
+    const XcbReply<xcb_get_modifier_mapping_reply_t> map(
         xcb_get_modifier_mapping_reply(connection_, request, nullptr), &std::free);
     if (map == nullptr) {
       return locks;
@@ -383,13 +380,14 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
 
   TForm& form_;
   xcb_connection_t* connection_;
+  // From Start() on.
   std::unique_ptr<KeyboardMap> keyboard_;
   std::vector<xcb_window_t> roots_;
   std::uint16_t locks_ = 0;
   std::uint8_t xkbFirstEvent_ = 0;
   std::vector<Grab> grabs_;
-  // Until the window is first shown: the keys registered, not grabbed yet.
-  bool started_ = false;
+  // Until the window is first shown (and the keyboard's map is read): the keys registered, not
+  // grabbed yet.
   std::vector<Grab> waiting_;
 };
 

@@ -10,12 +10,6 @@
 #include "x11.hpp"
 
 namespace platform {
-namespace {
-
-template <class T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-}  // namespace
 
 InstanceLock::InstanceLock() : connection_(QtXcbConnection()) {
   if (connection_ == nullptr) {
@@ -31,7 +25,7 @@ InstanceLock::InstanceLock() : connection_(QtXcbConnection()) {
   // With the server grabbed, looking for an owner and becoming it is one step: of two programs
   // started at the same moment, exactly one finds no owner.
   xcb_grab_server(connection_);
-  const Reply<xcb_get_selection_owner_reply_t> found(
+  const XcbReply<xcb_get_selection_owner_reply_t> found(
       xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, name_),
                                     nullptr),
       &std::free);
@@ -70,7 +64,7 @@ void InstanceLock::BringRunningForward(std::string_view startupId) {
   if (runningOwner_ == XCB_NONE) {
     return;
   }
-  const Reply<xcb_get_property_reply_t> property(
+  const XcbReply<xcb_get_property_reply_t> property(
       xcb_get_property_reply(
           connection_,
           xcb_get_property(connection_, 0, runningOwner_, name_, XCB_ATOM_WINDOW, 0, 1), nullptr),

@@ -29,7 +29,7 @@ bool DisplayAnnouncesAccessibilityBus() {
     return false;
   }
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-  const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
+  const XcbReply<xcb_get_property_reply_t> property(
       xcb_get_property_reply(
           connection, xcb_get_property(connection, 0, root, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
           nullptr),

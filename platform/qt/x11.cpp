@@ -11,9 +11,6 @@
 namespace platform {
 namespace {
 
-template <class T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
 // The time a startup notification id names: launchers end it in "_TIME" and the X server time
 // of the click or key press that started the program.
 std::uint32_t StartupTime(std::string_view startupId) {
@@ -90,7 +87,7 @@ void BringWindowForward(xcb_connection_t* connection, xcb_window_t window,
     EndStartupFeedback(connection, root, window, startupId);
   }
   // A round trip: the requests are with the server before the caller goes on (or ends).
-  const Reply<xcb_get_input_focus_reply_t> synced(
+  const XcbReply<xcb_get_input_focus_reply_t> synced(
       xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr), &std::free);
 }
 
@@ -157,7 +154,7 @@ void PendingAtom::Discard() {
 
 xcb_atom_t PendingAtom::Get() {
   if (cookie_) {
-    const Reply<xcb_intern_atom_reply_t> reply(
+    const XcbReply<xcb_intern_atom_reply_t> reply(
         xcb_intern_atom_reply(connection_, *cookie_, nullptr), &std::free);
     cookie_.reset();
     atom_ = reply != nullptr ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);

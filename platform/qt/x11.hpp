@@ -3,10 +3,16 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 namespace platform {
+
+// A reply from xcb, which the caller frees.
+template <class T>
+using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
 
 // Qt's own connection to the X server; nullptr where Qt is not on X11.
 xcb_connection_t* QtXcbConnection();
