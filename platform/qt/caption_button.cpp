@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <span>
 #include <utility>
 
@@ -17,9 +18,18 @@ namespace {
 // Pixels kept between a shrunk number's ink and the button's contents on every side.
 constexpr int kInkMargin = 2;
 
-// The smallest rectangle holding every pixel of the image that is not transparent. Rows with
-// no ink are passed over whole, and in the others only the ends are looked for: the image is as
-// large as the button and the ink a small part of it.
+// Whether no pixel of `pixels` has ink. In a premultiplied image a transparent pixel has all its
+// bits clear, and a run of pixels equals itself moved on by one pixel only where all of them are
+// the same: one memcmp looks at a whole run, many pixels at a time.
+bool Blank(std::span<const QRgb> pixels) {
+  return pixels.empty() ||
+         (pixels.front() == 0 &&
+          std::memcmp(pixels.data(), pixels.data() + 1, (pixels.size() - 1) * sizeof(QRgb)) == 0);
+}
+
+// The smallest rectangle holding every pixel of the premultiplied image that is not
+// transparent. The image is as large as the button and the ink a small part of it: blank rows,
+// and in the others the blank runs outside the ink found so far, are each looked at as a whole.
 QRect InkBounds(const QImage& image) {
   const int width = image.width();
   const int height = image.height();
@@ -27,29 +37,29 @@ QRect InkBounds(const QImage& image) {
     return std::span(reinterpret_cast<const QRgb*>(image.constScanLine(y)),
                      static_cast<std::size_t>(width));
   };
-  const auto inked = [](QRgb pixel) { return qAlpha(pixel) != 0; };
   int top = 0;
-  while (top < height && std::ranges::none_of(row(top), inked)) {
+  while (top < height && Blank(row(top))) {
     ++top;
   }
   if (top == height) {
     return {};
   }
   int bottom = height - 1;
-  while (std::ranges::none_of(row(bottom), inked)) {
+  while (Blank(row(bottom))) {
     --bottom;
   }
+  const auto inked = [](QRgb pixel) { return pixel != 0; };
   int left = width;
   int right = -1;
   for (int y = top; y <= bottom; ++y) {
     const auto pixels = row(y);
-    const auto first = std::ranges::find_if(pixels.first(static_cast<std::size_t>(left)), inked);
-    left = std::min(left, static_cast<int>(first - pixels.begin()));
+    if (const auto before = pixels.first(static_cast<std::size_t>(left)); !Blank(before)) {
+      left = static_cast<int>(std::ranges::find_if(before, inked) - before.begin());
+    }
     const int pastRight = right + 1;
-    const auto afterRight = pixels.subspan(static_cast<std::size_t>(pastRight));
-    const auto last = std::ranges::find_if(afterRight.rbegin(), afterRight.rend(), inked);
-    if (last != afterRight.rend()) {
-      right = static_cast<int>(pixels.size()) - 1 - static_cast<int>(last - afterRight.rbegin());
+    if (const auto after = pixels.subspan(static_cast<std::size_t>(pastRight)); !Blank(after)) {
+      const auto last = std::ranges::find_if(after.rbegin(), after.rend(), inked);
+      right = width - 1 - static_cast<int>(last - after.rbegin());
     }
   }
   return {QPoint(left, top), QPoint(right, bottom)};
