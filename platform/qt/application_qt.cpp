@@ -298,6 +298,18 @@ struct TApplication::Impl {
   // After the application: they go before the connections they live on.
   std::unique_ptr<InstanceLock> instanceLock;
   std::unique_ptr<ApplicationService> service;
+
+  // One instance per user and X display where the session bus does not keep it to one per
+  // session. False when another instance holds the lock; it has been asked to come forward.
+  bool TakeInstanceLock() {
+    instanceLock = std::make_unique<InstanceLock>();
+    if (!instanceLock->AnotherRuns()) {
+      return true;
+    }
+    instanceLock->BringRunningForward(
+        platformData.value(QStringLiteral("desktop-startup-id")).toString().toStdString());
+    return false;
+  }
   // Asked for as soon as there is a connection; read when the window is shown.
   PendingAtom iconAtom;
 };
@@ -316,32 +328,37 @@ void TApplication::Initialize() {
   qInstallMessageHandler(HandleQtMessage);
   impl_->quitOnSignal.Listen();
   impl_->iconAtom = PendingAtom(QtXcbConnection(), "_NET_WM_ICON");
-  impl_->instanceLock = std::make_unique<InstanceLock>();
-  if (impl_->instanceLock->AnotherRuns()) {
-    impl_->instanceLock->BringRunningForward(
-        impl_->platformData.value(QStringLiteral("desktop-startup-id")).toString().toStdString());
-    terminated_ = true;
-    return;
-  }
   // Before the launch of a bus is turned off, which names a bus that connects nowhere.
   impl_->service = ServeOnSessionBus([this] { return mainForm_; });
   SkipUnusedSessionBusLaunch();
+  if (impl_->service == nullptr && !impl_->TakeInstanceLock()) {
+    terminated_ = true;
+  }
 }
 
 void TApplication::Run() {
   if (mainForm_ == nullptr) {
     return;
   }
-  // The name's answer is in by now: the form was made meanwhile.
-  if (impl_->service != nullptr && impl_->service->Claimed() == ApplicationService::Claim::kTaken &&
-      impl_->service->ActivateOwner(impl_->platformData)) {
-    // Another instance runs in this session, and has come forward.
-    return;
+  if (impl_->service != nullptr) {
+    // The name's answer is in by now: the form was made meanwhile.
+    if (impl_->service->Claimed() == ApplicationService::Claim::kTaken &&
+        impl_->service->ActivateOwner(impl_->platformData)) {
+      // Another instance runs in this session, and has come forward.
+      return;
+    }
+    // The bus gave the name to no one: the lock decides instead.
+    if (impl_->service->Claimed() == ApplicationService::Claim::kFailed &&
+        !impl_->TakeInstanceLock()) {
+      return;
+    }
   }
   mainForm_->Native().desktopActions =
       impl_->service != nullptr && impl_->service->Claimed() == ApplicationService::Claim::kOwned;
   QWidget& window = *mainForm_->Native().widget;
-  impl_->instanceLock->SetMainWindow(static_cast<xcb_window_t>(window.winId()));
+  if (impl_->instanceLock != nullptr) {
+    impl_->instanceLock->SetMainWindow(static_cast<xcb_window_t>(window.winId()));
+  }
   // The title says what the hot keys do only in Chinese; screen readers get it in the user's
   // language.
   const std::string_view description = HotKeysDescription(UserLanguage());

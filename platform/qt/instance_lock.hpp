@@ -6,9 +6,10 @@
 
 namespace platform {
 
-// At most one running program per user and X display: the owner of an X selection named after
-// both is the running one. Needs Qt's connection to the X server; on other Qt platforms
-// (Wayland, offscreen) there is no lock and every start runs.
+// At most one running program per user and X display, where no session bus keeps it to one per
+// session: the owner of an X selection named after both is the running one. Needs Qt's
+// connection to the X server; on other Qt platforms (Wayland, offscreen) there is no lock and
+// every start runs.
 class InstanceLock {
  public:
   // Takes the lock, unless another instance holds it.

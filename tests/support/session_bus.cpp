@@ -10,7 +10,7 @@
 
 namespace x11test {
 
-SessionBus::SessionBus() {
+SessionBus::SessionBus(const std::vector<std::string>& refusedNames) {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/sixteen-bus-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) {
@@ -19,6 +19,10 @@ SessionBus::SessionBus() {
   directory_ = pattern;
   std::filesystem::create_directories(directory_ + "/services");
   address_ = "unix:path=" + directory_ + "/bus";
+  std::string refusals;
+  for (const std::string& name : refusedNames) {
+    refusals += "    <deny own=\"" + name + "\"/>\n";
+  }
   std::ofstream(directory_ + "/bus.conf")
       << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
          " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
@@ -31,7 +35,8 @@ SessionBus::SessionBus() {
          "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
          "    <allow eavesdrop=\"true\"/>\n"
          "    <allow own=\"*\"/>\n"
-         "  </policy>\n"
+      << refusals
+      << "  </policy>\n"
          "</busconfig>\n";
   daemon_ = std::make_unique<Process>(
       std::vector<std::string>{"dbus-daemon", "--nofork",

@@ -11,10 +11,10 @@ namespace x11test {
 
 // A D-Bus session bus of the test's own: a dbus-daemon with a configuration written for it,
 // whose only service directory is the test's (empty unless the test puts .service files there).
-// Ended on destruction.
+// Any client may own any name but those in `refusedNames`. Ended on destruction.
 class SessionBus {
  public:
-  SessionBus();
+  explicit SessionBus(const std::vector<std::string>& refusedNames = {});
   SessionBus(const SessionBus&) = delete;
   SessionBus& operator=(const SessionBus&) = delete;
   ~SessionBus();

@@ -55,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(Desktop, SecondStart, testing::Values(true, false),
                            return info.param ? "Openbox" : "NoWindowManager";
                          });
 
-// With or without a session bus: on X11 the lock is an X selection, the bus name beside it.
+// With or without a session bus: on X11 the lock is the bus name where there is a bus, an X
+// selection where there is none.
 class AfterACrash : public ProgramOnDisplay, public testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
@@ -133,6 +134,31 @@ TEST_F(WithASessionBus, TheActionsRunAndASecondStartEndsWithStatusZero) {
             "");
   EXPECT_TRUE(WaitUntil(
       [&] { return client->StringProperty(*window, "_NET_STARTUP_ID") == "panel-2_TIME4343"; }));
+}
+
+// Where the bus refuses the program its name, the X lock still keeps to one window.
+class OnABusThatRefusesTheName : public ProgramOnDisplay {
+ protected:
+  void SetUp() override {
+    ProgramOnDisplay::SetUp();
+    environment["DBUS_SESSION_BUS_ADDRESS"] = bus.Address();
+  }
+
+  x11test::SessionBus bus{{SIXTEEN_APP_ID}};
+};
+
+TEST_F(OnABusThatRefusesTheName, ASecondStartEndsWithStatusZero) {
+  Start();
+  client->Unmap(*window);
+  ASSERT_TRUE(WaitUntil([&] { return !client->Viewable(*window); }));
+  x11test::Process second({SIXTEEN_PROGRAM}, Environment());
+  const auto status = second.Wait(20s);
+  ASSERT_TRUE(status.has_value()) << "the second start still runs";
+  ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+  EXPECT_EQ(WEXITSTATUS(*status), 0) << second.Stderr();
+  EXPECT_TRUE(WaitUntil([&] { return client->Viewable(*window); }));
+  EXPECT_EQ(client->FindWindows("sixteen"), std::vector<xcb_window_t>{*window});
+  EXPECT_TRUE(program->Running());
 }
 
 }  // namespace
