@@ -1,21 +1,136 @@
 #include "wayland_export.hpp"
 
+#include <dlfcn.h>
 #include <qpa/qplatformnativeinterface.h>
 #include <wayland-client.h>
 
 #include <QGuiApplication>
 #include <QWindow>
+#include <array>
 #include <cstring>
-
-#include "xdg-foreign-unstable-v2-client-protocol.h"
+#include <type_traits>
+#include <utility>
 
 namespace platform {
+
+// libwayland-client as Qt's Wayland plugin loaded it, and the part of the xdg-foreign protocol
+// (unstable v2) that exports a window. The program does not link the library: an X11 session
+// never uses it, and each library a program links is searched for every symbol bound at its
+// start. So the few calls made here are looked up in the loaded library, and the requests are
+// made as the protocol's generated code makes them.
+struct WaylandExport::Client {
+  // The protocol's opcodes and its interface name (xdg-foreign-unstable-v2.xml).
+  static constexpr std::uint32_t kDestroy = 0;
+  static constexpr std::uint32_t kExportToplevel = 1;
+  static constexpr const char* kExporterName = "zxdg_exporter_v2";
+
+  // Empty (`library` null) unless Qt has the library loaded and it has every call.
+  Client() : library(dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD)) {
+    if (library == nullptr) {
+      return;
+    }
+    bool found = true;
+    const auto bind = [&](auto& entry, const char* name) {
+      entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(dlsym(library, name));
+      found = found && entry != nullptr;
+    };
+    bind(displayGetError, "wl_display_get_error");
+    bind(displayCreateQueue, "wl_display_create_queue");
+    bind(displayRoundtripQueue, "wl_display_roundtrip_queue");
+    bind(eventQueueDestroy, "wl_event_queue_destroy");
+    bind(proxyCreateWrapper, "wl_proxy_create_wrapper");
+    bind(proxyWrapperDestroy, "wl_proxy_wrapper_destroy");
+    bind(proxySetQueue, "wl_proxy_set_queue");
+    bind(proxyMarshalFlags, "wl_proxy_marshal_flags");
+    bind(proxyAddListener, "wl_proxy_add_listener");
+    bind(proxyGetVersion, "wl_proxy_get_version");
+    bind(proxyDestroy, "wl_proxy_destroy");
+    registryInterface = static_cast<const wl_interface*>(dlsym(library, "wl_registry_interface"));
+    exportTypes[1] = static_cast<const wl_interface*>(dlsym(library, "wl_surface_interface"));
+    if (!found || registryInterface == nullptr || exportTypes[1] == nullptr) {
+      dlclose(std::exchange(library, nullptr));
+    }
+  }
+
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  ~Client() {
+    if (library != nullptr) {
+      dlclose(library);
+    }
+  }
+
+  wl_proxy* GetRegistry(wl_display* display) const {
+    auto* proxy = reinterpret_cast<wl_proxy*>(display);
+    return proxyMarshalFlags(proxy, WL_DISPLAY_GET_REGISTRY, registryInterface,
+                             proxyGetVersion(proxy), 0, nullptr);
+  }
+
+  wl_proxy* BindExporter(wl_proxy* registry, std::uint32_t name) const {
+    return proxyMarshalFlags(registry, WL_REGISTRY_BIND, &exporter, 1, 0, name, exporter.name, 1,
+                             nullptr);
+  }
+
+  wl_proxy* ExportToplevel(wl_proxy* exporterProxy, wl_surface* surface) const {
+    return proxyMarshalFlags(exporterProxy, kExportToplevel, &exported,
+                             proxyGetVersion(exporterProxy), 0, nullptr, surface);
+  }
+
+  // The exporter and the exported window end by their destroy requests.
+  void DestroyByRequest(wl_proxy* proxy) const {
+    proxyMarshalFlags(proxy, kDestroy, nullptr, proxyGetVersion(proxy), WL_MARSHAL_FLAG_DESTROY);
+  }
+
+  void* library;
+  decltype(&wl_display_get_error) displayGetError = nullptr;
+  decltype(&wl_display_create_queue) displayCreateQueue = nullptr;
+  decltype(&wl_display_roundtrip_queue) displayRoundtripQueue = nullptr;
+  decltype(&wl_event_queue_destroy) eventQueueDestroy = nullptr;
+  decltype(&wl_proxy_create_wrapper) proxyCreateWrapper = nullptr;
+  decltype(&wl_proxy_wrapper_destroy) proxyWrapperDestroy = nullptr;
+  decltype(&wl_proxy_set_queue) proxySetQueue = nullptr;
+  decltype(&wl_proxy_marshal_flags) proxyMarshalFlags = nullptr;
+  decltype(&wl_proxy_add_listener) proxyAddListener = nullptr;
+  decltype(&wl_proxy_get_version) proxyGetVersion = nullptr;
+  decltype(&wl_proxy_destroy) proxyDestroy = nullptr;
+  const wl_interface* registryInterface = nullptr;
+
+  // The two interfaces, as the protocol describes them: each message's argument types in turn,
+  // the new exported window's and the surface's for export_toplevel.
+  std::array<const wl_interface*, 3> exportTypes{nullptr, &exported, nullptr};
+  std::array<wl_message, 2> exporterRequests{
+      wl_message{"destroy", "", exportTypes.data()},
+      wl_message{"export_toplevel", "no", exportTypes.data() + 1}};
+  std::array<wl_message, 1> exportedRequests{wl_message{"destroy", "", exportTypes.data()}};
+  std::array<wl_message, 1> exportedEvents{wl_message{"handle", "s", exportTypes.data()}};
+  wl_interface exporter{kExporterName, 1, 2, exporterRequests.data(), 0, nullptr};
+  wl_interface exported{"zxdg_exported_v2",      1, 1,
+                        exportedRequests.data(), 1, exportedEvents.data()};
+};
+
 namespace {
 
-void OnGlobalRemove(void* /*data*/, wl_registry* /*registry*/, std::uint32_t /*name*/) {}
+void OnGlobalRemove(void* /*data*/, wl_proxy* /*registry*/, std::uint32_t /*name*/) {}
 
-const wl_registry_listener kRegistryListener{&WaylandExport::OnGlobal, &OnGlobalRemove};
-const zxdg_exported_v2_listener kExportedListener{&WaylandExport::OnHandle};
+// The listeners' layouts: the registry's global and global_remove events, the exported
+// window's handle event.
+using GlobalListener = void (*)(void*, wl_proxy*, std::uint32_t, const char*, std::uint32_t);
+using GlobalRemoveListener = void (*)(void*, wl_proxy*, std::uint32_t);
+using HandleListener = void (*)(void*, wl_proxy*, const char*);
+struct RegistryListener {
+  GlobalListener global;
+  GlobalRemoveListener globalRemove;
+};
+const RegistryListener kRegistryListener{&WaylandExport::OnGlobal, &OnGlobalRemove};
+const HandleListener kExportedListener{&WaylandExport::OnHandle};
+
+// The listener in the form libwayland takes it: an array of functions.
+template <typename Listener>
+void (**Implementation(const Listener& listener))(void) {
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): libwayland only reads through it.
+  return reinterpret_cast<void (**)(void)>(const_cast<Listener*>(&listener));
+}
 
 }  // namespace
 
@@ -25,69 +140,71 @@ WaylandExport::WaylandExport(QWindow& window) {
       !window.isVisible()) {
     return;
   }
+  client_ = std::make_unique<Client>();
   auto* display = static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"));
   // Qt gives the surface its xdg_toplevel role as it shows the window; the compositor would end
   // the connection over a surface without it.
   auto* surface = static_cast<wl_surface*>(native->nativeResourceForWindow("surface", &window));
-  if (display == nullptr || surface == nullptr || wl_display_get_error(display) != 0) {
+  if (client_->library == nullptr || display == nullptr || surface == nullptr ||
+      client_->displayGetError(display) != 0) {
     return;
   }
   // Qt reads and dispatches the display's events on its own queues, on a thread of its own;
   // the events of these objects come on this queue, dispatched here alone. The registry is
   // made through a wrapper of the display on this queue, so that none of its events can reach
   // Qt's queue first.
-  queue_.reset(wl_display_create_queue(display));
-  const std::unique_ptr<wl_display, Destroy> displayOnQueue(
-      static_cast<wl_display*>(wl_proxy_create_wrapper(display)));
+  queue_ = client_->displayCreateQueue(display);
+  auto* displayOnQueue = static_cast<wl_display*>(client_->proxyCreateWrapper(display));
   if (queue_ == nullptr || displayOnQueue == nullptr) {
+    if (displayOnQueue != nullptr) {
+      client_->proxyWrapperDestroy(displayOnQueue);
+    }
     return;
   }
-  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(displayOnQueue.get()), queue_.get());
-  const std::unique_ptr<wl_registry, Destroy> registry(
-      wl_display_get_registry(displayOnQueue.get()));
-  wl_registry_add_listener(registry.get(), &kRegistryListener, this);
-  if (wl_display_roundtrip_queue(display, queue_.get()) < 0 || exporter_ == nullptr) {
+  client_->proxySetQueue(reinterpret_cast<wl_proxy*>(displayOnQueue), queue_);
+  wl_proxy* registry = client_->GetRegistry(displayOnQueue);
+  client_->proxyWrapperDestroy(displayOnQueue);
+  if (registry == nullptr) {
     return;
   }
-  exported_.reset(zxdg_exporter_v2_export_toplevel(exporter_.get(), surface));
-  zxdg_exported_v2_add_listener(exported_.get(), &kExportedListener, this);
+  client_->proxyAddListener(registry, Implementation(kRegistryListener), this);
+  const bool answered = client_->displayRoundtripQueue(display, queue_) >= 0;
+  client_->proxyDestroy(registry);
+  if (!answered || exporter_ == nullptr) {
+    return;
+  }
+  exported_ = client_->ExportToplevel(exporter_, surface);
+  if (exported_ == nullptr) {
+    return;
+  }
+  client_->proxyAddListener(exported_, Implementation(kExportedListener), this);
   // The compositor sends the handle at once, before it answers the roundtrip.
-  wl_display_roundtrip_queue(display, queue_.get());
+  client_->displayRoundtripQueue(display, queue_);
 }
 
-WaylandExport::~WaylandExport() = default;
+WaylandExport::~WaylandExport() {
+  if (exported_ != nullptr) {
+    client_->DestroyByRequest(exported_);
+  }
+  if (exporter_ != nullptr) {
+    client_->DestroyByRequest(exporter_);
+  }
+  // The queue last, once no object is on it.
+  if (queue_ != nullptr) {
+    client_->eventQueueDestroy(queue_);
+  }
+}
 
-void WaylandExport::OnGlobal(void* data, wl_registry* registry, std::uint32_t name,
+void WaylandExport::OnGlobal(void* data, wl_proxy* registry, std::uint32_t name,
                              const char* interface, std::uint32_t /*version*/) {
   auto* self = static_cast<WaylandExport*>(data);
-  if (std::strcmp(interface, zxdg_exporter_v2_interface.name) == 0 && self->exporter_ == nullptr) {
-    self->exporter_.reset(static_cast<zxdg_exporter_v2*>(
-        wl_registry_bind(registry, name, &zxdg_exporter_v2_interface, 1)));
+  if (std::strcmp(interface, Client::kExporterName) == 0 && self->exporter_ == nullptr) {
+    self->exporter_ = self->client_->BindExporter(registry, name);
   }
 }
 
-void WaylandExport::OnHandle(void* data, zxdg_exported_v2* /*exported*/, const char* handle) {
+void WaylandExport::OnHandle(void* data, wl_proxy* /*exported*/, const char* handle) {
   static_cast<WaylandExport*>(data)->handle_ = QString::fromUtf8(handle);
-}
-
-void WaylandExport::Destroy::operator()(wl_event_queue* queue) const {
-  wl_event_queue_destroy(queue);
-}
-
-void WaylandExport::Destroy::operator()(wl_display* wrapper) const {
-  wl_proxy_wrapper_destroy(wrapper);
-}
-
-void WaylandExport::Destroy::operator()(wl_registry* registry) const {
-  wl_registry_destroy(registry);
-}
-
-void WaylandExport::Destroy::operator()(zxdg_exporter_v2* exporter) const {
-  zxdg_exporter_v2_destroy(exporter);
-}
-
-void WaylandExport::Destroy::operator()(zxdg_exported_v2* exported) const {
-  zxdg_exported_v2_destroy(exported);
 }
 
 }  // namespace platform

@@ -5,11 +5,8 @@
 #include <memory>
 
 class QWindow;
-struct wl_display;
 struct wl_event_queue;
-struct wl_registry;
-struct zxdg_exported_v2;
-struct zxdg_exporter_v2;
+struct wl_proxy;
 
 namespace platform {
 
@@ -31,25 +28,19 @@ class WaylandExport final {
   const QString& Handle() const { return handle_; }
 
   // libwayland's listeners.
-  static void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+  static void OnGlobal(void* data, wl_proxy* registry, std::uint32_t name, const char* interface,
                        std::uint32_t version);
-  static void OnHandle(void* data, zxdg_exported_v2* exported, const char* handle);
+  static void OnHandle(void* data, wl_proxy* exported, const char* handle);
+
+  // The calls into libwayland-client and the exporter's protocol; defined with them.
+  struct Client;
 
  private:
-  // Each object by its own destructor request.
-  struct Destroy {
-    void operator()(wl_event_queue* queue) const;
-    // A wrapper of the display made by wl_proxy_create_wrapper, not the display itself.
-    void operator()(wl_display* wrapper) const;
-    void operator()(wl_registry* registry) const;
-    void operator()(zxdg_exporter_v2* exporter) const;
-    void operator()(zxdg_exported_v2* exported) const;
-  };
-
-  // Destroyed in reverse order: the queue last, once no object is on it.
-  std::unique_ptr<wl_event_queue, Destroy> queue_;
-  std::unique_ptr<zxdg_exporter_v2, Destroy> exporter_;
-  std::unique_ptr<zxdg_exported_v2, Destroy> exported_;
+  // Outlives the objects below, which it destroys.
+  std::unique_ptr<Client> client_;
+  wl_event_queue* queue_ = nullptr;
+  wl_proxy* exporter_ = nullptr;
+  wl_proxy* exported_ = nullptr;
   QString handle_;
 };
 

@@ -127,8 +127,7 @@ TEST(Control, DescribesThePackage) {
 
 TEST(Control, DependsOnTheLibrariesTheProgramLinks) {
   const std::string depends = ReadFields(kPackageDir / "control/control", ':')["Depends"];
-  for (const char* library :
-       {"libc6", "libstdc++6", "libqt6widgets6", "libqt6dbus6", "libxcb1", "libwayland-client0"}) {
+  for (const char* library : {"libc6", "libstdc++6", "libqt6widgets6", "libqt6dbus6", "libxcb1"}) {
     EXPECT_NE(depends.find(library), std::string::npos) << library << " missing in: " << depends;
   }
   // No symbol of Qt's private ABI, which would tie the package to the one Qt it was built with.
