@@ -1,5 +1,6 @@
 #include <sys/wait.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,19 @@ namespace {
 
 using namespace std::chrono_literals;
 using x11test::WaitUntil;
+
+// Starts the program again with `environment` and expects it to end by itself with status 0;
+// `quiet`: with nothing on stderr.
+void ExpectSecondStartEnds(const std::map<std::string, std::string>& environment, bool quiet) {
+  x11test::Process second({SIXTEEN_PROGRAM}, environment);
+  const auto status = second.Wait(20s);
+  ASSERT_TRUE(status.has_value()) << "the second start still runs";
+  ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+  EXPECT_EQ(WEXITSTATUS(*status), 0) << second.Stderr();
+  if (quiet) {
+    EXPECT_EQ(second.Stderr(), "");
+  }
+}
 
 // The program running, and started a second time on the same display: with Openbox as the
 // window manager, or with none.
@@ -32,12 +46,7 @@ TEST_P(SecondStart, BringsTheRunningWindowBackAndEndsWithStatusZero) {
   }
   ASSERT_TRUE(WaitUntil([&] { return !client->Viewable(*window); }));
 
-  x11test::Process second({SIXTEEN_PROGRAM}, Environment());
-  const auto status = second.Wait(20s);
-  ASSERT_TRUE(status.has_value()) << "the second start still runs";
-  ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
-  EXPECT_EQ(second.Stderr(), "");
+  ASSERT_NO_FATAL_FAILURE(ExpectSecondStartEnds(Environment(), true));
   ASSERT_TRUE(WaitUntil([&] { return client->Viewable(*window); }))
       << "the running window stays out of sight";
   if (WithWindowManager()) {
@@ -114,12 +123,7 @@ TEST_F(WithASessionBus, TheActionsRunAndASecondStartEndsWithStatusZero) {
   // Started by a launcher, which named the start for its busy feedback.
   auto environment = Environment();
   environment["DESKTOP_STARTUP_ID"] = "launcher-1-sixteen_TIME4242";
-  x11test::Process second({SIXTEEN_PROGRAM}, environment);
-  const auto status = second.Wait(20s);
-  ASSERT_TRUE(status.has_value()) << "the second start still runs";
-  ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
-  EXPECT_EQ(second.Stderr(), "");
+  ASSERT_NO_FATAL_FAILURE(ExpectSecondStartEnds(environment, true));
   EXPECT_TRUE(WaitUntil([&] { return client->Viewable(*window); }));
   EXPECT_EQ(client->FindWindows("sixteen"), std::vector<xcb_window_t>{*window});
   EXPECT_TRUE(program->Running());
@@ -151,11 +155,8 @@ TEST_F(OnABusThatRefusesTheName, ASecondStartEndsWithStatusZero) {
   Start();
   client->Unmap(*window);
   ASSERT_TRUE(WaitUntil([&] { return !client->Viewable(*window); }));
-  x11test::Process second({SIXTEEN_PROGRAM}, Environment());
-  const auto status = second.Wait(20s);
-  ASSERT_TRUE(status.has_value()) << "the second start still runs";
-  ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
-  EXPECT_EQ(WEXITSTATUS(*status), 0) << second.Stderr();
+  // It says that the bus refused it the name, as the first did.
+  ASSERT_NO_FATAL_FAILURE(ExpectSecondStartEnds(Environment(), false));
   EXPECT_TRUE(WaitUntil([&] { return client->Viewable(*window); }));
   EXPECT_EQ(client->FindWindows("sixteen"), std::vector<xcb_window_t>{*window});
   EXPECT_TRUE(program->Running());
