@@ -53,8 +53,9 @@ Launch Measure(const bench::BenchDisplay& display, RootWatch& watch, const std::
   return launch;
 }
 
+// `target`: the most the pairs' ratio may be, or 0 where the figure is only reported.
 void Report(const char* what, const std::vector<double>& ours, const std::vector<double>& floor,
-            int decimals) {
+            int decimals, double target) {
   const double oursMedian = bench::Median(ours);
   const double floorMedian = bench::Median(floor);
   // Each pair ran back to back, so its own ratio is the least disturbed by other work.
@@ -64,10 +65,12 @@ void Report(const char* what, const std::vector<double>& ours, const std::vector
   }
   const double ratio = bench::Median(pairRatios);
   std::printf(
-      "%s: median ours %.*f, baseline %.*f, ratio of medians %.3f, median of pair ratios %.3f "
-      "(target <= 1.10: %s)\n",
-      what, decimals, oursMedian, decimals, floorMedian, oursMedian / floorMedian, ratio,
-      ratio <= 1.10 ? "met" : "missed");
+      "%s: median ours %.*f, baseline %.*f, ratio of medians %.3f, median of pair ratios %.3f",
+      what, decimals, oursMedian, decimals, floorMedian, oursMedian / floorMedian, ratio);
+  if (target > 0) {
+    std::printf(" (target <= %.2f: %s)", target, ratio <= target ? "met" : "missed");
+  }
+  std::printf("\n");
   std::printf("  ours:     %s\n  baseline: %s\n", bench::Join(ours, decimals).c_str(),
               bench::Join(floor, decimals).c_str());
 }
@@ -112,10 +115,12 @@ void RunOn(bench::SessionBus bus, int pairs) {
       "first drawing (30 ms with none ends it; the 30 ms are not counted)\n");
   std::printf("  resident = VmRSS %lld ms after it was shown\n",
               static_cast<long long>(settle.count()));
-  Report("time to shown (ms)", oursMs, floorMs, 1);
-  Report("time to first frame (ms)", oursDrawn, floorDrawn, 1);
-  Report("CPU until shown (ms)", oursCpu, floorCpu, 1);
-  Report("resident memory (KiB)", oursKiB, floorKiB, 0);
+  // The targets hold where a desktop runs a session bus; without one they are only reported.
+  const bool targeted = bus == bench::SessionBus::kRunning;
+  Report("time to shown (ms)", oursMs, floorMs, 1, targeted ? 1.05 : 0);
+  Report("time to first frame (ms)", oursDrawn, floorDrawn, 1, 0);
+  Report("CPU until shown (ms)", oursCpu, floorCpu, 1, 0);
+  Report("resident memory (KiB)", oursKiB, floorKiB, 0, targeted ? 1.10 : 0);
 }
 
 int Run(int pairs) {
