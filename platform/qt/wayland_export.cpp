@@ -46,8 +46,9 @@ struct WaylandExport::Client {
     bind(proxyGetVersion, "wl_proxy_get_version");
     bind(proxyDestroy, "wl_proxy_destroy");
     registryInterface = static_cast<const wl_interface*>(dlsym(library, "wl_registry_interface"));
-    exportTypes[1] = static_cast<const wl_interface*>(dlsym(library, "wl_surface_interface"));
-    if (!found || registryInterface == nullptr || exportTypes[1] == nullptr) {
+    exportTypes[kSurfaceType] =
+        static_cast<const wl_interface*>(dlsym(library, "wl_surface_interface"));
+    if (!found || registryInterface == nullptr || exportTypes[kSurfaceType] == nullptr) {
       dlclose(std::exchange(library, nullptr));
     }
   }
@@ -97,7 +98,9 @@ struct WaylandExport::Client {
   const wl_interface* registryInterface = nullptr;
 
   // The two interfaces, as the protocol describes them: each message's argument types in turn,
-  // the new exported window's and the surface's for export_toplevel.
+  // the new exported window's and the surface's for export_toplevel. The surface's is
+  // libwayland's, found when it is loaded.
+  static constexpr std::size_t kSurfaceType = 2;
   std::array<const wl_interface*, 3> exportTypes{nullptr, &exported, nullptr};
   std::array<wl_message, 2> exporterRequests{
       wl_message{"destroy", "", exportTypes.data()},
