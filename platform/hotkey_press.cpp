@@ -37,11 +37,12 @@ HotKeyBackend& HotKeyBackendOf(TForm& form) {
 
 void ReportTakenHotKeys(TForm& form, const std::vector<int>& ids, const std::string& line) {
   Report(line);
-  bool first = false;
+  // The notice is given for the first key the form finds taken, and names all there are by then.
+  bool notice = false;
   for (const int id : ids) {
-    first = HotKeysOf(form).MarkTaken(id) || first;
+    notice = HotKeysOf(form).MarkTaken(id) || notice;
   }
-  if (!first) {
+  if (!notice) {
     return;
   }
   // Run by the message loop: F6 is registered right after F5, and once the window shows, one

@@ -53,8 +53,8 @@ struct TForm::Impl {
   std::unique_ptr<FormWidget> widget;
   // The captions of its buttons, drawn once and shared by them.
   CaptionPictures captions;
-  // Whether the desktop's key bindings reach those actions: the program answers to its
-  // application id on the session bus.
+  // Whether the desktop's key bindings reach the actions of its hot keys: the program answers to
+  // its application id on the session bus.
   bool desktopActions = false;
 };
 
