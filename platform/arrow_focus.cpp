@@ -15,7 +15,7 @@ struct Along {
   int high;
 };
 
-Along SeenAlong(const ScreenRect& r, ArrowDirection direction) {
+Along SeenAlong(const Rect& r, ArrowDirection direction) {
   const int right = r.Left + r.Width;
   const int bottom = r.Top + r.Height;
   switch (direction) {
@@ -33,7 +33,7 @@ Along SeenAlong(const ScreenRect& r, ArrowDirection direction) {
 
 }  // namespace
 
-std::optional<std::size_t> ArrowFocusTarget(std::span<const ScreenRect> controls, std::size_t from,
+std::optional<std::size_t> ArrowFocusTarget(std::span<const Rect> controls, std::size_t from,
                                             ArrowDirection direction) {
   if (from >= controls.size()) {
     return std::nullopt;

@@ -7,10 +7,12 @@
 #include "component.hpp"
 #include "form_description.hpp"
 #include "graphics.hpp"
+#include "hotkey_registry.hpp"
 #include "messages.hpp"
 
 namespace platform {
 
+class HotKeyBackend;
 class TButton;
 
 // A top-level window. Its client area holds the controls parented to it.
@@ -45,9 +47,17 @@ class TForm : public TComponent {
   // Sets the properties of the description, scaled from its design resolution.
   void ApplyDescription(const FormDescription& description);
   void Show();
+  // Tells the hot keys that the window has just been shown.
+  void Shown();
+
+  friend HotKeyRegistry& HotKeysOf(TForm& form);
+  friend HotKeyBackend& HotKeyBackendOf(TForm& form);
 
   std::unique_ptr<Impl> impl_;
   TFont font_;
+  // Its hot keys and the backend that takes them, which goes first.
+  HotKeyRegistry hotKeys_;
+  std::unique_ptr<HotKeyBackend> hotKeyBackend_;
 };
 
 }  // namespace platform

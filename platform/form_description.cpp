@@ -92,10 +92,17 @@ const std::map<std::string_view, Setter>& Setters() {
       {"Font.Height", [](auto& d, auto v, int l) { d.FontHeight = ParseInt(v, l); }},
       {"Font.Name", [](auto& d, auto v, int l) { d.FontName = ParseString(v, l); }},
       {"Font.Style", [](auto& d, auto v, int l) { d.FontStyle = ParseName(v, kStyles, l); }},
-      {"OldCreateOrder", [](auto& d, auto v, int l) { d.OldCreateOrder = ParseBool(v, l); }},
+      // OnCreate runs once the form is made, which is what False asks; no other order exists.
+      {"OldCreateOrder",
+       [](auto&, auto v, int l) {
+         if (ParseBool(v, l)) {
+           Fail(l, "OldCreateOrder = True is not supported");
+         }
+       }},
       {"Position", [](auto& d, auto v, int l) { d.Position = ParseName(v, kPositions, l); }},
       {"PixelsPerInch", [](auto& d, auto v, int l) { d.PixelsPerInch = ParseInt(v, l); }},
-      {"TextHeight", [](auto& d, auto v, int l) { d.TextHeight = ParseInt(v, l); }},
+      // The form font's height at the design resolution: forms are scaled by PixelsPerInch.
+      {"TextHeight", [](auto&, auto v, int l) { ParseInt(v, l); }},
       {"OnCreate", [](auto& d, auto v, int) { d.OnCreate = v; }},
       {"OnResize", [](auto& d, auto v, int) { d.OnResize = v; }},
   };

@@ -26,9 +26,7 @@ struct FormDescription {
   int FontCharset = DEFAULT_CHARSET;
   TColor FontColor = TColor::clWindowText;
   TPosition Position = TPosition::poDefault;
-  bool OldCreateOrder = false;
   int PixelsPerInch = 96;
-  int TextHeight = 13;
   std::string OnCreate;  // name of a published method, empty for none
   std::string OnResize;
 };

@@ -2,11 +2,22 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
-#include "hotkeys.hpp"
-
 namespace platform {
+
+// Virtual-key codes of the keys the program can register, as Windows numbers them.
+inline constexpr std::uint32_t VK_F1 = 0x70;
+inline constexpr std::uint32_t VK_F5 = 0x74;
+inline constexpr std::uint32_t VK_F6 = 0x75;
+inline constexpr std::uint32_t VK_F24 = 0x87;
+
+// Modifier flags of a hot key, as Windows numbers them; 0 is the key alone.
+inline constexpr std::uint32_t MOD_ALT = 0x1;
+inline constexpr std::uint32_t MOD_CONTROL = 0x2;
+inline constexpr std::uint32_t MOD_SHIFT = 0x4;
+inline constexpr std::uint32_t MOD_WIN = 0x8;
 
 // One hot key as the program registers it.
 struct HotKey {
@@ -15,21 +26,30 @@ struct HotKey {
   std::uint32_t VirtualKey = 0;
 };
 
-// A modifier flag as people, the desktop portal's triggers, the X server and Qt write it.
-struct ModifierKey {
-  std::uint32_t Flag;
-  std::string_view Name;     // "Ctrl", as in "Ctrl+F5"
-  std::string_view Trigger;  // "CTRL", as in the portal's "CTRL+F5"
-  std::uint16_t X11Mask;     // the X protocol's modifier bit
-  std::uint32_t QtModifier;  // Qt's modifier bit, which KDE's shortcuts daemon uses too
+// What a hot key does, as the desktop shows it next to the key where it lists the program's keys
+// (the portal's shortcut dialogs and settings), in the user's language; Windows lists none.
+// Action is the name by which the desktop's own key bindings run what the key does, where a
+// desktop offers the program no global keys (`gapplication action ID deal` on Linux); empty for
+// none.
+struct HotKeyPurpose {
+  std::string English;
+  std::string Chinese;
+  std::string Action;
 };
 
-// Every modifier, in the order a key's name writes them.
+// A modifier flag and how people write it: "Ctrl", as in "Ctrl+F5".
+struct ModifierKey {
+  std::uint32_t Flag;
+  std::string_view Name;
+};
+
+// Every modifier, in the order a key's name writes them. Backends that spell modifiers their own
+// way keep tables in this order.
 inline constexpr std::array<ModifierKey, 4> kModifierKeys{{
-    {MOD_CONTROL, "Ctrl", "CTRL", 0x04, 0x04000000},
-    {MOD_ALT, "Alt", "ALT", 0x08, 0x08000000},
-    {MOD_SHIFT, "Shift", "SHIFT", 0x01, 0x02000000},
-    {MOD_WIN, "Super", "LOGO", 0x40, 0x10000000},
+    {MOD_CONTROL, "Ctrl"},
+    {MOD_ALT, "Alt"},
+    {MOD_SHIFT, "Shift"},
+    {MOD_WIN, "Super"},
 }};
 
 // Whether the program can register the key: F1 to F24.
@@ -37,9 +57,14 @@ constexpr bool IsFunctionKey(std::uint32_t virtualKey) {
   return virtualKey >= VK_F1 && virtualKey <= VK_F24;
 }
 
-// The number of a function key: 5 for F5.
-constexpr int FunctionKeyNumber(std::uint32_t virtualKey) {
-  return static_cast<int>(virtualKey - VK_F1) + 1;
-}
+// How far a function key is from F1: 0 for F1, 4 for F5. Every window system numbers F1 to F24
+// in one run, so a backend's code for the key is its code for F1 plus this.
+constexpr std::uint32_t FunctionKeyOffset(std::uint32_t virtualKey) { return virtualKey - VK_F1; }
+
+// The virtual key `offset` keys after F1; the inverse of FunctionKeyOffset.
+constexpr std::uint32_t FunctionKeyAt(std::uint32_t offset) { return VK_F1 + offset; }
+
+// The key as people write it, e.g. "Ctrl+F5".
+std::string HotKeyName(const HotKey& key);
 
 }  // namespace platform

@@ -5,28 +5,44 @@
 #include <vector>
 
 #include "form.hpp"
-#include "hotkeys.hpp"
-#include "messages.hpp"
+#include "hotkey_backend.hpp"
+#include "hotkey_sentences.hpp"
 #include "notice.hpp"
+#include "report.hpp"
 
 namespace platform {
 
-void PressHotKey(TForm& form, int id, HotKeySource source) {
-  const HotKeyRegistry& registry = HotKeysOf(form);
-  if (!registry.Acts(id, source)) {
-    return;
+std::optional<TMessage> HotKeyMessage(const HotKeyRegistry& registry, int id, HotKeySource source) {
+  const HotKeyRecord* record = registry.Find(id);
+  if (record == nullptr || (source == HotKeySource::kWindow && record->Hold == HotKeyHold::kHeld)) {
+    return std::nullopt;
   }
-  const HotKey& key = registry.Find(id)->Key;
-  const TMessage message{WM_HOTKEY, static_cast<std::uintptr_t>(key.Id),
-                         static_cast<std::intptr_t>((key.VirtualKey << 16U) | key.Modifiers), 0};
-  PostToForm(form, [&form, message] {
-    TMessage hotKey = message;
-    form.Dispatch(hotKey);
-  });
+  return TMessage{WM_HOTKEY, static_cast<std::uintptr_t>(record->Key.Id)};
 }
 
-void NoticeTakenHotKey(TForm& form, int id) {
-  if (!HotKeysOf(form).MarkTaken(id)) {
+void PressHotKey(TForm& form, int id, HotKeySource source) {
+  if (const std::optional<TMessage> message = HotKeyMessage(HotKeysOf(form), id, source)) {
+    PostToForm(form, [&form, hotKey = *message]() mutable { form.Dispatch(hotKey); });
+  }
+}
+
+HotKeyRegistry& HotKeysOf(TForm& form) { return form.hotKeys_; }
+
+HotKeyBackend& HotKeyBackendOf(TForm& form) {
+  if (form.hotKeyBackend_ == nullptr) {
+    form.hotKeyBackend_ = MakeHotKeyBackend(form);
+  }
+  return *form.hotKeyBackend_;
+}
+
+void ReportTakenHotKeys(TForm& form, const std::vector<int>& ids, const std::string& line) {
+  Report(line);
+  // The notice is given for the first key the form finds taken, and names all there are by then.
+  bool notice = false;
+  for (const int id : ids) {
+    notice = HotKeysOf(form).MarkTaken(id) || notice;
+  }
+  if (!notice) {
     return;
   }
   // Run by the message loop: F6 is registered right after F5, and once the window shows, one

@@ -1,52 +1,54 @@
 #include "hotkey_registry.hpp"
 
 #include <algorithm>
-#include <string>
 #include <utility>
 
 namespace platform {
 namespace {
 
-template <class Records>
-auto* FindById(Records& records, int id) {
-  const auto found = std::find_if(records.begin(), records.end(),
-                                  [id](const HotKeyRecord& record) { return record.Key.Id == id; });
+template <class Records, class Match>
+auto* FindIn(Records& records, Match match) {
+  const auto found = std::find_if(records.begin(), records.end(), match);
   return found == records.end() ? nullptr : &*found;
+}
+
+auto ById(int id) {
+  return [id](const HotKeyRecord& record) { return record.Key.Id == id; };
 }
 
 }  // namespace
 
-void HotKeyRegistry::Add(const HotKey& key) {
-  if (HotKeyRecord* record = FindRecord(key.Id); record != nullptr) {
-    *record = {key};
+void HotKeyRegistry::Add(const HotKey& key, const HotKeyPurpose& purpose) {
+  HotKeyRecord record{key, purpose};
+  if (HotKeyRecord* old = FindIn(records_, ById(key.Id)); old != nullptr) {
+    *old = std::move(record);
     return;
   }
-  records_.push_back({key});
+  records_.push_back(std::move(record));
 }
 
 void HotKeyRegistry::SetHold(int id, HotKeyHold hold) {
-  if (HotKeyRecord* record = FindRecord(id); record != nullptr) {
+  if (HotKeyRecord* record = FindIn(records_, ById(id)); record != nullptr) {
     record->Hold = hold;
   }
 }
 
-const HotKeyRecord* HotKeyRegistry::Find(int id) const { return FindById(records_, id); }
+const HotKeyRecord* HotKeyRegistry::Find(int id) const { return FindIn(records_, ById(id)); }
 
 const HotKeyRecord* HotKeyRegistry::Find(std::uint32_t modifiers, std::uint32_t virtualKey) const {
-  const auto found = std::find_if(records_.begin(), records_.end(), [&](const HotKeyRecord& r) {
+  return FindIn(records_, [&](const HotKeyRecord& r) {
     return r.Key.Modifiers == modifiers && r.Key.VirtualKey == virtualKey;
   });
-  return found == records_.end() ? nullptr : &*found;
 }
 
-HotKeyRecord* HotKeyRegistry::FindRecord(int id) { return FindById(records_, id); }
+const HotKeyRecord* HotKeyRegistry::FindNamed(std::string_view name) const {
+  return FindIn(records_, [name](const HotKeyRecord& r) { return HotKeyName(r.Key) == name; });
+}
 
-bool HotKeyRegistry::Acts(int id, HotKeySource source) const {
-  const HotKeyRecord* record = Find(id);
-  if (record == nullptr) {
-    return false;
-  }
-  return source == HotKeySource::kSystem || record->Hold != HotKeyHold::kHeld;
+const HotKeyRecord* HotKeyRegistry::FindAction(std::string_view action) const {
+  return FindIn(records_, [action](const HotKeyRecord& r) {
+    return !r.Purpose.Action.empty() && r.Purpose.Action == action;
+  });
 }
 
 bool HotKeyRegistry::MarkTaken(int id) {
@@ -58,7 +60,7 @@ std::vector<std::string> HotKeyRegistry::TakenNames() const {
   std::vector<std::string> names;
   for (const HotKeyRecord& record : records_) {
     if (record.Hold == HotKeyHold::kTaken) {
-      names.push_back(HotKeyName(record.Key.Modifiers, record.Key.VirtualKey));
+      names.push_back(HotKeyName(record.Key));
     }
   }
   return names;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hotkey.hpp"
@@ -23,29 +24,29 @@ enum class HotKeySource {
   kWindow,  // the form's own key event, seen only while the form has the focus
 };
 
-// A registered key and how it stands.
+// A registered key: what it does, and how it stands.
 struct HotKeyRecord {
   HotKey Key;
+  HotKeyPurpose Purpose;
   HotKeyHold Hold = HotKeyHold::kPending;
 };
 
-// The hot keys of one form, kept by its backend: what was registered and how each stands.
+// The hot keys of one form: what was registered and how each stands. The one record of them:
+// the backend that takes the keys writes how they stand here, and keeps no copy.
 class HotKeyRegistry {
  public:
   // Records the key as pending; a key registered again under its id replaces the old one.
-  void Add(const HotKey& key);
+  void Add(const HotKey& key, const HotKeyPurpose& purpose);
   // Records how the key of `id` stands now; nothing if no such key is registered.
   void SetHold(int id, HotKeyHold hold);
   const HotKeyRecord* Find(int id) const;
   // The key registered for that key combination, if any.
   const HotKeyRecord* Find(std::uint32_t modifiers, std::uint32_t virtualKey) const;
+  // The key of that name (as HotKeyName names it), if any.
+  const HotKeyRecord* FindNamed(std::string_view name) const;
+  // The key whose action has that name, if any.
+  const HotKeyRecord* FindAction(std::string_view action) const;
   const std::vector<HotKeyRecord>& Records() const { return records_; }
-
-  // Whether a press of the key `id` from `source` is to act. Every press a source reports acts,
-  // its auto-repeats included, as Windows delivers them; but a key held system-wide reaches the
-  // form from the window system even while the form has the focus, so the form's own key event
-  // for it would be a second action for one press.
-  bool Acts(int id, HotKeySource source) const;
 
   // Records the key of `id` as taken by another program; true the first time any key of the
   // form is, when the user is to be told.
@@ -54,8 +55,6 @@ class HotKeyRegistry {
   std::vector<std::string> TakenNames() const;
 
  private:
-  HotKeyRecord* FindRecord(int id);
-
   std::vector<HotKeyRecord> records_;
   bool takenMarked_ = false;
 };

@@ -8,8 +8,6 @@ namespace platform {
 struct TMessage {
   std::uint32_t Msg = 0;
   std::uintptr_t WParam = 0;
-  std::intptr_t LParam = 0;
-  std::intptr_t Result = 0;
 };
 
 inline constexpr std::uint32_t WM_HOTKEY = 0x0312;

@@ -13,8 +13,8 @@ int FitSpan(int start, int length, int areaStart, int areaLength) {
 
 }  // namespace
 
-ScreenRect FitIntoWorkArea(const ScreenRect& frame, const ScreenRect& workArea) {
-  ScreenRect fitted = frame;
+Rect FitIntoWorkArea(const Rect& frame, const Rect& workArea) {
+  Rect fitted = frame;
   fitted.Width = std::min(frame.Width, workArea.Width);
   fitted.Height = std::min(frame.Height, workArea.Height);
   fitted.Left = FitSpan(frame.Left, fitted.Width, workArea.Left, workArea.Width);

@@ -1,6 +1,7 @@
 #include "fake_time.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -21,25 +22,36 @@ FakeWorld& World() {
 
 }  // namespace
 
+// Armed while it is in the world's set, due when its copy of the due time comes.
 struct DueTimer::Impl {
-  std::function<void()> onDue;
+  explicit Impl(DueTimer& owner) : timer(owner) {}
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+  ~Impl() { World().armed.erase(this); }
+
+  void Fire() const { timer.Fire(); }
+
+  DueTimer& timer;
   MonotonicClock::time_point due{};
 };
 
 MonotonicClock::time_point MonotonicClock::now() noexcept { return World().now; }
 
-DueTimer::DueTimer(std::function<void()> onDue) : impl_(std::make_unique<Impl>()) {
-  impl_->onDue = std::move(onDue);
-}
+void DueTimer::ImplDeleter::operator()(Impl* impl) const { delete impl; }
 
-DueTimer::~DueTimer() { World().armed.erase(impl_.get()); }
-
-void DueTimer::Arm(MonotonicClock::time_point due) {
-  impl_->due = due;
+void DueTimer::Start() {
+  if (impl_ == nullptr) {
+    impl_.reset(new Impl(*this));
+  }
+  impl_->due = due_;
   World().armed.insert(impl_.get());
 }
 
-void DueTimer::Disarm() { World().armed.erase(impl_.get()); }
+void DueTimer::Disarm() {
+  if (impl_ != nullptr) {
+    World().armed.erase(impl_.get());
+  }
+}
 
 namespace fake {
 
@@ -56,7 +68,7 @@ void Advance(std::chrono::nanoseconds by) {
     DueTimer::Impl* timer = *next;
     world.now = std::max(world.now, timer->due);
     world.armed.erase(timer);
-    timer->onDue();
+    timer->Fire();
   }
   world.now = target;
 }

@@ -14,8 +14,6 @@
 #include "arrow_focus.hpp"
 #include "caption_pictures.hpp"
 #include "form.hpp"
-#include "hotkey_registry.hpp"
-#include "hotkeys_qt.hpp"
 #include "x11.hpp"
 
 namespace platform {
@@ -55,15 +53,8 @@ struct TForm::Impl {
   std::unique_ptr<FormWidget> widget;
   // The captions of its buttons, drawn once and shared by them.
   CaptionPictures captions;
-  // What the form registered and how each key stands, and the backend that takes them;
-  // released with the form.
-  HotKeyRegistry hotKeyRegistry;
-  std::unique_ptr<HotKeyBackend> hotKeys;
-  // The name of the action of each key that has one (by its id), for the desktop's key bindings
-  // to run.
-  std::vector<std::pair<int, std::string>> hotKeyActions;
-  // Whether the desktop's key bindings reach those actions: the program answers to its
-  // application id on the session bus.
+  // Whether the desktop's key bindings reach the actions of its hot keys: the program answers to
+  // its application id on the session bus.
   bool desktopActions = false;
 };
 

@@ -14,6 +14,7 @@
 
 #include "form.hpp"
 #include "form_impl.hpp"
+#include "hotkey_backend.hpp"
 #include "hotkey_press.hpp"
 #include "hotkeys_qt.hpp"
 #include "placement.hpp"
@@ -23,9 +24,7 @@
 namespace platform {
 namespace {
 
-ScreenRect ToScreenRect(const QRect& rect) {
-  return {rect.left(), rect.top(), rect.width(), rect.height()};
-}
+Rect ToRect(const QRect& rect) { return {rect.left(), rect.top(), rect.width(), rect.height()}; }
 
 std::optional<ArrowDirection> ArrowKey(int key) {
   switch (key) {
@@ -77,9 +76,8 @@ void FormWidget::FitFrameIntoWorkArea() {
     return;
   }
   // On X11 Qt takes the available geometry from the window manager's _NET_WORKAREA.
-  const ScreenRect fitted =
-      FitIntoWorkArea(ToScreenRect(frame), ToScreenRect(screen->availableGeometry()));
-  if (fitted == ToScreenRect(frame)) {
+  const Rect fitted = FitIntoWorkArea(ToRect(frame), ToRect(screen->availableGeometry()));
+  if (fitted == ToRect(frame)) {
     return;
   }
   setGeometry(fitted.Left + margins.left(), fitted.Top + margins.top(),
@@ -147,7 +145,7 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
 
 void FormWidget::MoveFocus(const QWidget& from, ArrowDirection direction) {
   std::vector<QWidget*> controls;
-  std::vector<ScreenRect> rects;
+  std::vector<Rect> rects;
   std::optional<std::size_t> origin;
   for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (child->isVisible() && child->isEnabled() && (child->focusPolicy() & Qt::TabFocus) != 0) {
@@ -155,7 +153,7 @@ void FormWidget::MoveFocus(const QWidget& from, ArrowDirection direction) {
         origin = controls.size();
       }
       controls.push_back(child);
-      rects.push_back(ToScreenRect(child->geometry()));
+      rects.push_back(ToRect(child->geometry()));
     }
   }
   if (!origin) {
@@ -186,8 +184,6 @@ QPalette::ColorRole ToColorRole(TColor color) {
   return QPalette::WindowText;
 }
 
-HotKeyRegistry& HotKeysOf(TForm& form) { return form.Native().hotKeyRegistry; }
-
 // Queued on the window: Qt owns the call until it has run, and drops it if the window goes
 // first. The analyzer does not follow Qt's queue and takes the call for a leak.
 // NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
@@ -205,7 +201,7 @@ TForm::TForm() : impl_(std::make_unique<Impl>()) {
 TForm::~TForm() {
   // The buttons' widgets are children of this window: release them first.
   DestroyComponents();
-  impl_->hotKeys.reset();
+  hotKeyBackend_.reset();
 }
 
 std::string TForm::Caption() const { return impl_->widget->windowTitle().toStdString(); }
@@ -242,9 +238,7 @@ void TForm::ApplyDescription(const FormDescription& description) {
 
 void TForm::Show() {
   impl_->widget->show();
-  if (impl_->hotKeys != nullptr) {
-    impl_->hotKeys->WindowShown();
-  }
+  Shown();
 }
 
 }  // namespace platform

@@ -8,9 +8,8 @@
 
 #include "form.hpp"
 #include "form_impl.hpp"
-#include "hotkey.hpp"
 #include "hotkey_press.hpp"
-#include "hotkeys.hpp"
+#include "hotkey_sentences.hpp"
 #include "report.hpp"
 #include "x11.hpp"
 
@@ -22,7 +21,7 @@ class NoHotKeys final : public HotKeyBackend {
  public:
   explicit NoHotKeys(TForm& form) : form_(form) {}
 
-  bool Register(const HotKey& key, const HotKeyPurpose& /*purpose*/) override {
+  bool Register(const HotKey& key) override {
     HotKeysOf(form_).SetHold(key.Id, HotKeyHold::kUnavailable);
     return false;
   }
@@ -36,35 +35,31 @@ bool InWaylandSession() {
   return display != nullptr && *display != '\0';
 }
 
-// X11 grabs when Qt runs on xcb, else none, with `keys` taken. `noPortal` is why a Wayland
-// session's portal could not be used, empty outside one.
-std::unique_ptr<HotKeyBackend> GrabsOrNone(TForm& form, const std::string& noPortal,
-                                           const std::vector<HotKey>& keys) {
+// X11 grabs when Qt runs on xcb, else none, with the form's keys taken. `noPortal` is why a
+// Wayland session's portal could not be used, empty outside one.
+std::unique_ptr<HotKeyBackend> GrabsOrNone(TForm& form, const std::string& noPortal) {
   std::unique_ptr<HotKeyBackend> backend;
   std::string line;
   if (xcb_connection_t* connection = QtXcbConnection(); connection != nullptr) {
     backend = MakeX11HotKeys(form, connection);
     if (!noPortal.empty()) {
-      // Under XWayland the X server sees a key only while one of its own windows has the focus.
-      line = noPortal +
-             "; the hot keys reach this window only while an X11 window has the keyboard focus";
+      line = XWaylandKeysText(noPortal);
     }
   } else {
     backend = std::make_unique<NoHotKeys>(form);
-    const std::string why = "global hot keys are unavailable on the " +
-                            QGuiApplication::platformName().toStdString() + " platform" +
-                            (noPortal.empty() ? "" : ": " + noPortal);
+    const std::string why =
+        NoGlobalKeysText(QGuiApplication::platformName().toStdString(), noPortal);
     // Said with where the keys work instead, once the form has registered them all.
     PostToForm(form, [&form, why] {
-      std::vector<std::string> names;
+      std::vector<int> ids;
       for (const HotKeyRecord& record : HotKeysOf(form).Records()) {
-        names.push_back(HotKeyName(record.Key.Modifiers, record.Key.VirtualKey));
+        ids.push_back(record.Key.Id);
       }
-      Report(why + "; " + WindowKeysLine(form, names));
+      Report(why + "; " + WindowKeysLine(form, ids));
     });
   }
-  for (const HotKey& key : keys) {
-    backend->Register(key, {});
+  for (const HotKeyRecord& record : HotKeysOf(form).Records()) {
+    backend->Register(record.Key);
   }
   // Said once the keys are taken: a key pressed after the line reaches the form.
   if (!line.empty()) {
@@ -73,50 +68,30 @@ std::unique_ptr<HotKeyBackend> GrabsOrNone(TForm& form, const std::string& noPor
   return backend;
 }
 
+}  // namespace
+
 // How the form's hot keys are taken, in this order: the desktop portal's global shortcuts in a
 // Wayland session (whichever platform Qt runs on), X11 grabs on xcb, none. Anything but the
 // first choice is said in one line, with the reason.
-std::unique_ptr<HotKeyBackend> ChooseHotKeys(TForm& form) {
+std::unique_ptr<HotKeyBackend> MakeHotKeyBackend(TForm& form) {
   if (InWaylandSession()) {
-    return MakePortalHotKeys(form,
-                             [&form](const std::string& noPortal, const std::vector<HotKey>& keys) {
-                               return GrabsOrNone(form, noPortal, keys);
-                             });
+    return MakePortalHotKeys(
+        form, [&form](const std::string& noPortal) { return GrabsOrNone(form, noPortal); });
   }
-  return GrabsOrNone(form, {}, {});
+  return GrabsOrNone(form, {});
 }
 
-}  // namespace
-
-bool RegisterHotKey(TForm& form, int id, std::uint32_t modifiers, std::uint32_t virtualKey,
-                    const HotKeyPurpose& purpose) {
-  const HotKey key{id, modifiers, virtualKey};
-  HotKeysOf(form).Add(key);
-  if (!IsFunctionKey(virtualKey)) {
-    HotKeysOf(form).SetHold(id, HotKeyHold::kUnavailable);
-    Report("cannot register a hot key for virtual key " + std::to_string(virtualKey));
-    return false;
-  }
-  TForm::Impl& impl = form.Native();
-  if (!purpose.Action.empty()) {
-    impl.hotKeyActions.emplace_back(id, purpose.Action);
-  }
-  if (impl.hotKeys == nullptr) {
-    impl.hotKeys = ChooseHotKeys(form);
-  }
-  return impl.hotKeys->Register(key, purpose);
-}
-
-std::string WindowKeysLine(TForm& form, const std::vector<std::string>& keys) {
+std::string WindowKeysLine(TForm& form, const std::vector<int>& ids) {
   std::vector<KeyCommand> commands;
-  for (const std::string& name : keys) {
-    KeyCommand command{name, {}};
-    for (const auto& [id, action] : form.Native().hotKeyActions) {
-      const HotKeyRecord* record = HotKeysOf(form).Find(id);
-      if (form.Native().desktopActions && record != nullptr &&
-          HotKeyName(record->Key.Modifiers, record->Key.VirtualKey) == name) {
-        command.Command = "gapplication action " SIXTEEN_DESKTOP_FILE_NAME " " + action;
-      }
+  for (const int id : ids) {
+    const HotKeyRecord* record = HotKeysOf(form).Find(id);
+    if (record == nullptr) {
+      continue;
+    }
+    KeyCommand command{HotKeyName(record->Key), {}};
+    if (form.Native().desktopActions && !record->Purpose.Action.empty()) {
+      command.Command =
+          "gapplication action " SIXTEEN_DESKTOP_FILE_NAME " " + record->Purpose.Action;
     }
     commands.push_back(command);
   }
@@ -124,18 +99,18 @@ std::string WindowKeysLine(TForm& form, const std::vector<std::string>& keys) {
 }
 
 bool PressWindowHotKey(TForm& form, const QKeyEvent& event) {
-  const int key = event.key();
-  if (key < Qt::Key_F1 || key > Qt::Key_F24) {
+  const int offset = event.key() - Qt::Key_F1;
+  const std::uint32_t virtualKey = FunctionKeyAt(static_cast<std::uint32_t>(offset));
+  if (offset < 0 || !IsFunctionKey(virtualKey)) {
     return false;
   }
   std::uint32_t modifiers = 0;
-  for (const ModifierKey& modifier : kModifierKeys) {
-    if ((static_cast<std::uint32_t>(event.modifiers()) & modifier.QtModifier) != 0) {
+  for (const QtModifierKey& modifier : kQtModifierKeys) {
+    if (event.modifiers().testFlag(modifier.Modifier)) {
       modifiers |= modifier.Flag;
     }
   }
-  const HotKeyRecord* record =
-      HotKeysOf(form).Find(modifiers, VK_F1 + static_cast<std::uint32_t>(key - Qt::Key_F1));
+  const HotKeyRecord* record = HotKeysOf(form).Find(modifiers, virtualKey);
   if (record == nullptr) {
     return false;
   }
@@ -148,14 +123,13 @@ bool PressWindowHotKey(TForm& form, const QKeyEvent& event) {
 }
 
 bool RunHotKeyAction(TForm& form, std::string_view action) {
-  for (const auto& [id, name] : form.Native().hotKeyActions) {
-    if (name == action) {
-      // The desktop delivers the press as it would a key it holds.
-      PressHotKey(form, id, HotKeySource::kSystem);
-      return true;
-    }
+  const HotKeyRecord* record = HotKeysOf(form).FindAction(action);
+  if (record == nullptr) {
+    return false;
   }
-  return false;
+  // The desktop delivers the press as it would a key it holds.
+  PressHotKey(form, record->Key.Id, HotKeySource::kSystem);
+  return true;
 }
 
 }  // namespace platform

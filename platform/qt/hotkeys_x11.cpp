@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
 #include <span>
@@ -16,7 +17,7 @@
 #include "form_impl.hpp"
 #include "hotkey.hpp"
 #include "hotkey_press.hpp"
-#include "hotkeys.hpp"
+#include "hotkey_sentences.hpp"
 #include "hotkeys_qt.hpp"
 #include "report.hpp"
 #include "x11.hpp"
@@ -33,16 +34,19 @@ constexpr std::uint8_t kBadAccess = 10;
 constexpr std::uint8_t kXkbNewKeyboardNotify = 0;
 constexpr std::uint8_t kXkbMapNotify = 1;
 
-static_assert(kModifierKeys[0].X11Mask == XCB_MOD_MASK_CONTROL &&
-              kModifierKeys[1].X11Mask == XCB_MOD_MASK_1 &&
-              kModifierKeys[2].X11Mask == XCB_MOD_MASK_SHIFT &&
-              kModifierKeys[3].X11Mask == XCB_MOD_MASK_4);
+// The X protocol's modifier bit for each modifier flag.
+constexpr std::array<std::pair<std::uint32_t, std::uint16_t>, 4> kX11Modifiers{{
+    {MOD_CONTROL, XCB_MOD_MASK_CONTROL},
+    {MOD_ALT, XCB_MOD_MASK_1},
+    {MOD_SHIFT, XCB_MOD_MASK_SHIFT},
+    {MOD_WIN, XCB_MOD_MASK_4},
+}};
 
 std::uint16_t ToX11Modifiers(std::uint32_t modifiers) {
   std::uint16_t mask = 0;
-  for (const ModifierKey& modifier : kModifierKeys) {
-    if ((modifiers & modifier.Flag) != 0) {
-      mask = static_cast<std::uint16_t>(mask | modifier.X11Mask);
+  for (const auto& [flag, x11Mask] : kX11Modifiers) {
+    if ((modifiers & flag) != 0) {
+      mask = static_cast<std::uint16_t>(mask | x11Mask);
     }
   }
   return mask;
@@ -123,17 +127,17 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
       QCoreApplication::instance()->removeNativeEventFilter(this);
     }
     for (const Grab& grab : grabs_) {
-      if (grab.held) {
+      if (Held(grab)) {
         Ungrab(grab, locks_);
       }
     }
     xcb_flush(connection_);
   }
 
-  bool Register(const HotKey& key, const HotKeyPurpose& /*purpose*/) override {
+  bool Register(const HotKey& key) override {
     Grab grab{};
     grab.key = key;
-    grab.keysym = kKeysymF1 + (key.VirtualKey - VK_F1);
+    grab.keysym = kKeysymF1 + FunctionKeyOffset(key.VirtualKey);
     grab.x11Modifiers = ToX11Modifiers(key.Modifiers);
     if (keyboard_ == nullptr) {
       HotKeysOf(form_).SetHold(key.Id, HotKeyHold::kPending);
@@ -169,7 +173,7 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
     const auto* press = static_cast<const xcb_key_press_event_t*>(message);
     const auto modifiers = static_cast<std::uint16_t>(press->state & kModifierMask & ~locks_);
     const auto grab = std::find_if(grabs_.begin(), grabs_.end(), [&](const Grab& g) {
-      return g.held && g.keycode == press->detail && g.x11Modifiers == modifiers;
+      return g.keycode == press->detail && g.x11Modifiers == modifiers && Held(g);
     });
     if (grab == grabs_.end()) {
       return false;
@@ -182,9 +186,8 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
   struct Grab {
     HotKey key;
     xcb_keysym_t keysym;
-    xcb_keycode_t keycode;  // where the grab is while held
+    xcb_keycode_t keycode;  // where the grab is while the form's record has the key held
     std::uint16_t x11Modifiers;
-    bool held;
   };
 
   static constexpr std::uint16_t kModifierMask = 0xff;
@@ -208,14 +211,20 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
     QCoreApplication::instance()->installNativeEventFilter(this);
   }
 
+  bool Held(const Grab& grab) const {
+    const HotKeyRecord* record = HotKeysOf(form_).Find(grab.key.Id);
+    return record != nullptr && record->Hold == HotKeyHold::kHeld;
+  }
+
   // Grabs the key and keeps the grab; says why it could not, and is then false.
   bool Take(Grab& grab) {
-    const GrabFailure failure = GrabOnItsKey(grab);
-    if (!failure.line.empty()) {
-      Report(failure.line);
-      if (failure.taken) {
-        NoticeTakenHotKey(form_, grab.key.Id);
-      }
+    const GrabResult result = GrabOnItsKey(grab);
+    if (result.hold == HotKeyHold::kTaken) {
+      ReportTakenHotKeys(form_, {grab.key.Id}, result.line);
+      return false;
+    }
+    if (result.hold != HotKeyHold::kHeld) {
+      Report(result.line);
       return false;
     }
     grabs_.push_back(grab);
@@ -243,56 +252,48 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
     const std::uint16_t oldLocks = locks_;
     locks_ = ReadLockMasks(xcb_get_modifier_mapping(connection_));
     for (Grab& grab : grabs_) {
-      if (grab.held && grab.keycode == keyboard_->KeycodeOf(grab.keysym) && locks_ == oldLocks) {
+      const bool wasHeld = Held(grab);
+      if (wasHeld && grab.keycode == keyboard_->KeycodeOf(grab.keysym) && locks_ == oldLocks) {
         continue;
       }
-      const bool wasHeld = grab.held;
       if (wasHeld) {
         Ungrab(grab, oldLocks);
       }
-      const GrabFailure failure = GrabOnItsKey(grab);
-      if (!failure.line.empty() && wasHeld) {
-        Report(failure.line);
+      const GrabResult result = GrabOnItsKey(grab);
+      if (result.hold != HotKeyHold::kHeld && wasHeld) {
+        Report(result.line);
       }
     }
     xcb_flush(connection_);
   }
 
-  // Why a key could not be grabbed: the line to report (empty if it was), and whether another
-  // program holds it.
-  struct GrabFailure {
+  // How a grab went: the key's hold, and the line that says why where it is not held.
+  struct GrabResult {
+    HotKeyHold hold = HotKeyHold::kHeld;
     std::string line;
-    bool taken = false;
   };
 
   // Grabs the key that now produces grab's keysym, and records how the key stands.
-  GrabFailure GrabOnItsKey(Grab& grab) {
-    GrabFailure failure = TryGrabOnItsKey(grab);
-    HotKeyHold hold = HotKeyHold::kHeld;
-    if (!grab.held) {
-      hold = failure.taken ? HotKeyHold::kTaken : HotKeyHold::kUnavailable;
-    }
-    HotKeysOf(form_).SetHold(grab.key.Id, hold);
-    return failure;
+  GrabResult GrabOnItsKey(Grab& grab) {
+    GrabResult result = TryGrabOnItsKey(grab);
+    HotKeysOf(form_).SetHold(grab.key.Id, result.hold);
+    return result;
   }
 
-  GrabFailure TryGrabOnItsKey(Grab& grab) {
-    const std::string name = HotKeyName(grab.key.Modifiers, grab.key.VirtualKey);
+  GrabResult TryGrabOnItsKey(Grab& grab) {
+    const std::string name = HotKeyName(grab.key);
     const std::optional<xcb_keycode_t> keycode = keyboard_->KeycodeOf(grab.keysym);
-    grab.held = false;
     if (!keycode.has_value()) {
-      return {name + " is not on this keyboard"};
+      return {HotKeyHold::kUnavailable, MissingKeyText(name)};
     }
     grab.keycode = *keycode;
     const std::uint8_t refusal = TryGrab(grab);
     if (refusal == kBadAccess) {
-      return {TakenHotKeysText({name}), true};
+      return {HotKeyHold::kTaken, TakenHotKeysText({name})};
     }
     if (refusal != 0) {
-      return {"the X server refused to grab " + name + " (X error " + std::to_string(refusal) +
-              ")"};
+      return {HotKeyHold::kUnavailable, RefusedGrabText(name, refusal)};
     }
-    grab.held = true;
     return {};
   }
 

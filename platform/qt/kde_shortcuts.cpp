@@ -2,18 +2,15 @@
 
 #include <memory>
 
+#include "hotkeys_qt.hpp"
+
 namespace platform {
 
-static_assert(kModifierKeys[0].QtModifier == Qt::ControlModifier &&
-              kModifierKeys[1].QtModifier == Qt::AltModifier &&
-              kModifierKeys[2].QtModifier == Qt::ShiftModifier &&
-              kModifierKeys[3].QtModifier == Qt::MetaModifier);
-
 int KdeKeyCode(const HotKey& key) {
-  auto code = static_cast<std::uint32_t>(Qt::Key_F1) + (key.VirtualKey - VK_F1);
-  for (const ModifierKey& modifier : kModifierKeys) {
+  auto code = static_cast<std::uint32_t>(Qt::Key_F1) + FunctionKeyOffset(key.VirtualKey);
+  for (const QtModifierKey& modifier : kQtModifierKeys) {
     if ((key.Modifiers & modifier.Flag) != 0) {
-      code |= modifier.QtModifier;
+      code |= static_cast<std::uint32_t>(modifier.Modifier);
     }
   }
   return static_cast<int>(code);

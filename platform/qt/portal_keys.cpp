@@ -2,11 +2,24 @@
 
 #include <QRegularExpression>
 #include <algorithm>
-
-#include "hotkeys.hpp"
+#include <array>
+#include <string_view>
+#include <utility>
 
 namespace platform {
 namespace {
+
+// How the portal's triggers write each modifier flag.
+constexpr std::array<std::pair<std::uint32_t, std::string_view>, 4> kTriggerModifiers{{
+    {MOD_CONTROL, "CTRL"},
+    {MOD_ALT, "ALT"},
+    {MOD_SHIFT, "SHIFT"},
+    {MOD_WIN, "LOGO"},
+}};
+
+QLatin1String Latin1(std::string_view text) {
+  return {text.data(), static_cast<qsizetype>(text.size())};
+}
 
 // The words of a trigger, upper case, with the modifiers under one name each.
 QStringList TriggerWords(const QString& trigger) {
@@ -23,23 +36,20 @@ QStringList TriggerWords(const QString& trigger) {
 }
 
 bool IsModifier(const QString& word) {
-  return std::any_of(kModifierKeys.begin(), kModifierKeys.end(), [&](const ModifierKey& m) {
-    return word == QLatin1String(m.Trigger.data(), static_cast<qsizetype>(m.Trigger.size()));
-  });
+  return std::any_of(kTriggerModifiers.begin(), kTriggerModifiers.end(),
+                     [&](const auto& modifier) { return word == Latin1(modifier.second); });
 }
 
 }  // namespace
 
 QString PreferredTrigger(const HotKey& key) {
   QString trigger;
-  for (const ModifierKey& modifier : kModifierKeys) {
-    if ((key.Modifiers & modifier.Flag) != 0) {
-      trigger +=
-          QLatin1String(modifier.Trigger.data(), static_cast<qsizetype>(modifier.Trigger.size())) +
-          QLatin1Char('+');
+  for (const auto& [flag, word] : kTriggerModifiers) {
+    if ((key.Modifiers & flag) != 0) {
+      trigger += Latin1(word) + QLatin1Char('+');
     }
   }
-  return trigger + QString::fromStdString(HotKeyName(0, key.VirtualKey));
+  return trigger + QString::fromStdString(HotKeyName({key.Id, 0, key.VirtualKey}));
 }
 
 bool NamesTrigger(const QString& description, const QString& preferred) {

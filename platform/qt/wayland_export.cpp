@@ -5,6 +5,7 @@
 #include <wayland-client.h>
 
 #include <QGuiApplication>
+#include <QWidget>
 #include <QWindow>
 #include <array>
 #include <cstring>
@@ -208,6 +209,21 @@ void WaylandExport::OnGlobal(void* data, wl_proxy* registry, std::uint32_t name,
 
 void WaylandExport::OnHandle(void* data, wl_proxy* /*exported*/, const char* handle) {
   static_cast<WaylandExport*>(data)->handle_ = QString::fromUtf8(handle);
+}
+
+QString PortalWindowName::Of(QWidget& window) {
+  if (!window.testAttribute(Qt::WA_WState_Created)) {
+    return {};
+  }
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    return QStringLiteral("x11:") + QString::number(window.winId(), 16);
+  }
+  if (window.windowHandle() == nullptr) {
+    return {};
+  }
+  export_ = std::make_unique<WaylandExport>(*window.windowHandle());
+  const QString& handle = export_->Handle();
+  return handle.isEmpty() ? QString() : QStringLiteral("wayland:") + handle;
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+class QWidget;
 class QWindow;
 struct wl_event_queue;
 struct wl_proxy;
@@ -42,6 +43,18 @@ class WaylandExport final {
   wl_proxy* exporter_ = nullptr;
   wl_proxy* exported_ = nullptr;
   QString handle_;
+};
+
+// Names a window to the desktop portal, for the dialogs it shows for the program: "x11:" and its
+// id on X11, "wayland:" and a handle the compositor exports it under on Wayland.
+class PortalWindowName final {
+ public:
+  // The window's name; empty where it cannot be named. A handle lives until the next name is
+  // asked for, or this goes: the desktop may keep its dialog up as long as the user likes.
+  QString Of(QWidget& window);
+
+ private:
+  std::unique_ptr<WaylandExport> export_;
 };
 
 }  // namespace platform

@@ -3,7 +3,7 @@
 // Our headers come before <windows.h>, as in form_impl.hpp.
 #include <string>
 
-#include <windows.h>
+#include "windows.hpp"
 
 struct IAccPropServices;
 

@@ -1,6 +1,6 @@
 #include "clock.hpp"
 
-#include <windows.h>
+#include "windows.hpp"
 
 namespace platform {
 

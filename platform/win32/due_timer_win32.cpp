@@ -1,10 +1,7 @@
-#include <algorithm>
-#include <chrono>
-#include <utility>
+#include <memory>
 
 #include "due_timer.hpp"
-
-#include <windows.h>
+#include "windows.hpp"
 
 namespace platform {
 namespace {
@@ -17,15 +14,23 @@ constexpr UINT_PTR kTimerId = 1;
 // A thread timer on a message-only window of the user-interface thread, so that it fires
 // from that thread's message loop.
 struct DueTimer::Impl {
-  std::function<void()> onDue;
-  MonotonicClock::time_point due{};
+  Impl() = default;
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+  ~Impl() {
+    if (window != nullptr) {
+      DestroyWindow(window);
+    }
+  }
+
   HWND window = nullptr;
 
   static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_TIMER && wParam == kTimerId) {
-      auto* impl = reinterpret_cast<Impl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-      if (impl != nullptr) {
-        impl->Fire();
+      KillTimer(window, kTimerId);
+      auto* timer = reinterpret_cast<DueTimer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+      if (timer != nullptr) {
+        timer->Fire();
       }
       return 0;
     }
@@ -33,10 +38,7 @@ struct DueTimer::Impl {
   }
 
   // Made on first arming: the program's scheduler exists before any window may.
-  bool EnsureWindow() {
-    if (window != nullptr) {
-      return true;
-    }
+  static HWND MakeWindow(DueTimer& timer) {
     static const bool registered = [] {
       WNDCLASSEXW windowClass{};
       windowClass.cbSize = sizeof(windowClass);
@@ -46,52 +48,34 @@ struct DueTimer::Impl {
       return RegisterClassExW(&windowClass) != 0;
     }();
     if (!registered) {
-      return false;
+      return nullptr;
     }
-    window = CreateWindowExW(0, kTimerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                             GetModuleHandleW(nullptr), nullptr);
-    if (window == nullptr) {
-      return false;
+    HWND window = CreateWindowExW(0, kTimerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    if (window != nullptr) {
+      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&timer));
     }
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    return true;
-  }
-
-  void Start() {
-    if (!EnsureWindow()) {
-      return;
-    }
-    SetTimer(window, kTimerId, static_cast<UINT>(DelayUntil(due).count()), nullptr);
-  }
-
-  void Fire() {
-    KillTimer(window, kTimerId);
-    // Timers of the message loop follow the system tick and may come a little early.
-    if (MonotonicClock::now() < due) {
-      Start();
-      return;
-    }
-    onDue();
+    return window;
   }
 };
 
-DueTimer::DueTimer(std::function<void()> onDue) : impl_(std::make_unique<Impl>()) {
-  impl_->onDue = std::move(onDue);
-}
+void DueTimer::ImplDeleter::operator()(Impl* impl) const { delete impl; }
 
-DueTimer::~DueTimer() {
+void DueTimer::Start() {
+  if (impl_ == nullptr) {
+    impl_.reset(new Impl());
+  }
+  if (impl_->window == nullptr) {
+    impl_->window = Impl::MakeWindow(*this);
+  }
   if (impl_->window != nullptr) {
-    DestroyWindow(impl_->window);
+    // The message loop's timers follow the system tick and may come a little early.
+    SetTimer(impl_->window, kTimerId, static_cast<UINT>(DelayUntil(due_).count()), nullptr);
   }
 }
 
-void DueTimer::Arm(MonotonicClock::time_point due) {
-  impl_->due = due;
-  impl_->Start();
-}
-
 void DueTimer::Disarm() {
-  if (impl_->window != nullptr) {
+  if (impl_ != nullptr && impl_->window != nullptr) {
     KillTimer(impl_->window, kTimerId);
   }
 }

@@ -1,20 +1,15 @@
 #pragma once
 
-// Our headers come before <windows.h>: it defines WM_HOTKEY, VK_F5, MOD_ALT, DEFAULT_CHARSET
-// and more as macros, which would rewrite the constants of the same names declared here.
 #include <deque>
 #include <functional>
 #include <memory>
 #include <type_traits>
 
+#include "accessible_description.hpp"
 #include "form.hpp"
 #include "graphics.hpp"
-#include "hotkey_registry.hpp"
 #include "messages.hpp"
-
-#include <windows.h>
-
-#include "accessible_description.hpp"
+#include "windows.hpp"
 
 namespace platform {
 
@@ -33,7 +28,6 @@ struct TForm::Impl {
   bool endsMessageLoop = false;
   // The button that had the focus when the form was last deactivated.
   HWND focus = nullptr;
-  HotKeyRegistry hotKeyRegistry;
   // What PostToForm has posted and the message loop has yet to run, in order.
   std::deque<std::function<void()>> posted;
   // What screen readers are told of the window besides its title; none when null.

@@ -6,11 +6,11 @@
 
 #include "arrow_focus.hpp"
 #include "form.hpp"
+#include "form_impl.hpp"
+#include "hotkey_backend.hpp"
 #include "hotkey_press.hpp"
 #include "placement.hpp"
 #include "utf16.hpp"
-// Last: it brings in <windows.h>.
-#include "form_impl.hpp"
 
 namespace platform {
 namespace {
@@ -47,7 +47,7 @@ RECT FrameForClient(int width, int height, UINT dpi) {
 
 // The work area (the monitor less the taskbar and docked bars) of the monitor at point, or of
 // the primary monitor when none is there.
-ScreenRect WorkAreaAt(POINT point) {
+Rect WorkAreaAt(POINT point) {
   MONITORINFO info{};
   info.cbSize = sizeof(info);
   if (GetMonitorInfoW(MonitorFromPoint(point, MONITOR_DEFAULTTOPRIMARY), &info) == 0) {
@@ -123,7 +123,7 @@ std::optional<ArrowDirection> ArrowKey(WPARAM key) {
 struct FocusableControls {
   HWND form;
   std::vector<HWND> windows;
-  std::vector<ScreenRect> rects;
+  std::vector<Rect> rects;
 };
 
 BOOL CALLBACK AddFocusableControl(HWND child, LPARAM controls) {
@@ -238,8 +238,6 @@ void RegisterFormClass() {
 }
 
 }  // namespace
-
-HotKeyRegistry& HotKeysOf(TForm& form) { return form.Native().hotKeyRegistry; }
 
 void PostToForm(TForm& form, std::function<void()> task) {
   TForm::Impl& impl = form.Native();
@@ -375,8 +373,8 @@ void TForm::ApplyDescription(const FormDescription& description) {
     return;
   }
   // All of the frame stays in the work area of the monitor the designed position is on.
-  const ScreenRect placed = FitIntoWorkArea({description.Left, description.Top, width, height},
-                                            WorkAreaAt(POINT{description.Left, description.Top}));
+  const Rect placed = FitIntoWorkArea({description.Left, description.Top, width, height},
+                                      WorkAreaAt(POINT{description.Left, description.Top}));
   SetWindowPos(impl.window, nullptr, placed.Left, placed.Top, placed.Width, placed.Height,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -384,6 +382,7 @@ void TForm::ApplyDescription(const FormDescription& description) {
 void TForm::Show() {
   ShowWindow(impl_->window, SW_SHOWDEFAULT);
   UpdateWindow(impl_->window);
+  Shown();
 }
 
 }  // namespace platform

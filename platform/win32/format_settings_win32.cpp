@@ -3,7 +3,7 @@
 #include "format_settings.hpp"
 #include "utf16.hpp"
 
-#include <windows.h>
+#include "windows.hpp"
 
 namespace platform {
 

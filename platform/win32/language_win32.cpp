@@ -1,6 +1,6 @@
 #include "language.hpp"
 
-#include <windows.h>
+#include "windows.hpp"
 
 namespace platform {
 

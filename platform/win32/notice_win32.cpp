@@ -1,7 +1,7 @@
 #include "notice.hpp"
 #include "utf16.hpp"
 
-#include <windows.h>
+#include "windows.hpp"
 
 namespace platform {
 

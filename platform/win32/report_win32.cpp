@@ -5,7 +5,7 @@
 #include "report.hpp"
 #include "utf16.hpp"
 
-#include <windows.h>
+#include "windows.hpp"
 
 namespace platform {
 namespace {

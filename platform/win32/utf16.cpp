@@ -1,6 +1,6 @@
 #include "utf16.hpp"
 
-#include <windows.h>
+#include "windows.hpp"
 
 namespace platform {
 

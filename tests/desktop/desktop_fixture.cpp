@@ -40,10 +40,19 @@ bool ProgramOnDesktop::DealWithF5(DesktopProgram& program) {
 }
 
 void ProgramOnDesktop::ExpectF6Stops(DesktopProgram& program) {
+  // Stopped, once the press is through, by whichever way it reaches the program: the portal,
+  // the desktop's key bindings running the action (a command started for each press, late on a
+  // desktop under load), or the window's own key.
+  const auto delivered = [&] {
+    return Session().Activations("F6") + Session().ActionCalls("stop") + program.KeyPresses();
+  };
+  const std::size_t before = delivered();
   Tap(kKeyF6);
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(x11test::WaitUntil([&] { return delivered() > before; }, 10s))
+      << "F6 did not reach the program";
+  std::this_thread::sleep_for(200ms);
   const std::size_t stopped = program.Titles().size();
-  std::this_thread::sleep_for(1500ms);
+  std::this_thread::sleep_for(1100ms);
   EXPECT_EQ(program.Titles().size(), stopped) << program.CurrentTitle();
   EXPECT_TRUE(program.CurrentTitle().starts_with(kRunning)) << program.CurrentTitle();
 }

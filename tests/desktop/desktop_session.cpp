@@ -35,8 +35,8 @@ DesktopSession::DesktopSession(std::string desktop)
   if (!ExportEnvironment()) {
     throw std::runtime_error("the session bus did not take the session's environment");
   }
-  // The portal's BindShortcuts and its backend's, and the activations the portal sends, logged on
-  // stderr, where the test reads them.
+  // The portal's BindShortcuts and its backend's, the activations the portal sends and the actions
+  // the desktop's key bindings run, logged on stderr, where the test reads them.
   monitor_ =
       &StartPart({"/bin/sh", "-c", "exec dbus-monitor --session \"$@\" >&2", "sh",
                   "type='method_call',interface='org.freedesktop.portal.GlobalShortcuts',"
@@ -44,7 +44,9 @@ DesktopSession::DesktopSession(std::string desktop)
                   "type='method_call',interface='org.freedesktop.impl.portal.GlobalShortcuts',"
                   "member='BindShortcuts'",
                   "type='signal',interface='org.freedesktop.portal.GlobalShortcuts',"
-                  "member='Activated'"});
+                  "member='Activated'",
+                  "type='method_call',interface='org.freedesktop.Application',"
+                  "member='ActivateAction'"});
   // A monitor loses its own name on the bus once it is one: from then on it misses no call.
   if (!x11test::WaitUntil(
           [&] { return monitor_->Stderr().find("member=NameLost") != std::string::npos; }, 20s)) {
@@ -113,24 +115,40 @@ std::vector<DesktopSession::Binding> DesktopSession::Bindings() const {
   return bindings;
 }
 
-std::size_t DesktopSession::Activations(const std::string& shortcutId) const {
-  // The signal's header, then its arguments one a line: the session, then the shortcut's id.
-  static const std::regex kSignal(R"(^signal .* member=Activated$)");
-  const std::string id = "   string \"" + shortcutId + "\"";
+namespace {
+
+// How many messages whose header `header` matches carry `argument` as their first string: the
+// monitor writes a message's header on one line, then its arguments one a line, indented.
+std::size_t CountMessages(const std::string& log, const std::regex& header,
+                          const std::string& argument) {
+  const std::string wanted = "   string \"" + argument + "\"";
   std::size_t count = 0;
-  bool inSignal = false;
-  std::istringstream lines(monitor_->Stderr());
+  bool inMessage = false;
+  std::istringstream lines(log);
   for (std::string line; std::getline(lines, line);) {
-    if (std::regex_search(line, kSignal)) {
-      inSignal = true;
-    } else if (inSignal && line.starts_with("   string ")) {
-      count += line == id ? 1 : 0;
-      inSignal = false;
+    if (std::regex_search(line, header)) {
+      inMessage = true;
+    } else if (inMessage && line.starts_with("   string ")) {
+      count += line == wanted ? 1 : 0;
+      inMessage = false;
     } else if (!line.starts_with(" ")) {
-      inSignal = false;
+      inMessage = false;
     }
   }
   return count;
+}
+
+}  // namespace
+
+std::size_t DesktopSession::Activations(const std::string& shortcutId) const {
+  // The signal's arguments: the session, then the shortcut's id.
+  static const std::regex kSignal(R"(^signal .* member=Activated$)");
+  return CountMessages(monitor_->Stderr(), kSignal, shortcutId);
+}
+
+std::size_t DesktopSession::ActionCalls(const std::string& action) const {
+  static const std::regex kCall(R"(^method call .* member=ActivateAction$)");
+  return CountMessages(monitor_->Stderr(), kCall, action);
 }
 
 const x11test::SessionBus& DesktopSession::StartSystemBus() {

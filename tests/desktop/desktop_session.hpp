@@ -41,6 +41,8 @@ class DesktopSession {
   std::vector<Binding> Bindings() const;
   // How many times the portal has sent Activated for that shortcut so far.
   std::size_t Activations(const std::string& shortcutId) const;
+  // How many times the desktop's own key bindings have run the program's action of that name.
+  std::size_t ActionCalls(const std::string& action) const;
   // Clicks the button so labelled in whatever window shows one, as the session's user
   // (StartUser) does through AT-SPI; false if none does.
   bool Press(const std::string& label) const;

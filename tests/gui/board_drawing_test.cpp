@@ -158,7 +158,7 @@ std::vector<pixeltest::ButtonReading> ReadBoard(QWidget& window) {
   const qreal ratio = image.devicePixelRatio();
   const auto scaled = [&](int v) { return static_cast<int>(std::lround(v * ratio)); };
   std::vector<pixeltest::ButtonReading> readings;
-  for (const board::Rect& cell : board::Layout(window.width(), window.height())) {
+  for (const platform::Rect& cell : board::Layout(window.width(), window.height())) {
     readings.push_back(pixeltest::ReadButton(
         pixels, image.width(),
         {scaled(cell.Left), scaled(cell.Top), scaled(cell.Width), scaled(cell.Height)}));

@@ -74,7 +74,7 @@ class MainWindow : public testing::Test {
   }
 
   static void HotKey(std::uintptr_t id) {
-    platform::TMessage message{platform::WM_HOTKEY, id, 0, 0};
+    platform::TMessage message{platform::WM_HOTKEY, id};
     Form_Main->Dispatch(message);
   }
 

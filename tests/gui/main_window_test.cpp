@@ -181,7 +181,7 @@ TEST_F(MainWindow, OtherMessagesChangeNothing) {
                                     static_cast<std::uintptr_t>(-1)};
   for (const std::uintptr_t id : ignored) {
     HotKey(id);
-    platform::TMessage other{0x0100, 5, 0, 0};  // not a hot key at all
+    platform::TMessage other{0x0100, 5};  // not a hot key at all
     Form_Main->Dispatch(other);
     platform::fake::Advance(500ms);
     EXPECT_EQ(Title(), kTitle) << "WParam " << id;
@@ -214,8 +214,9 @@ class WindowKeys : public MainWindow, public testing::WithParamInterface<WindowK
 
 // Where the desktop holds the key, its press reaches the form from the desktop, and the
 // window's own event for the same press must not act a second time; anywhere else the window's
-// key is the key. A held key repeats only where the X server repeats it to its grabs: off X11
-// (here, Qt's offscreen platform) a desktop reports one press.
+// key is the key (every hold is in the door's own table). A held key repeats only where the X
+// server repeats it to its grabs: off X11 (here, Qt's offscreen platform) a desktop reports one
+// press.
 TEST_P(WindowKeys, ActWhereTheDesktopDoesNotHoldTheKey) {
   Window().show();
   for (const int id : {5, 6}) {
@@ -235,11 +236,8 @@ INSTANTIATE_TEST_SUITE_P(
     Holds, WindowKeys,
     testing::Values(
         WindowKeyCase{"Bound", platform::HotKeyHold::kHeld, Qt::NoModifier, false, false},
-        WindowKeyCase{"Pending", platform::HotKeyHold::kPending, Qt::NoModifier, false, true},
-        WindowKeyCase{"Declined", platform::HotKeyHold::kDeclined, Qt::NoModifier, false, true},
         WindowKeyCase{"Unavailable", platform::HotKeyHold::kUnavailable, Qt::NoModifier, false,
                       true},
-        WindowKeyCase{"TakenByAnother", platform::HotKeyHold::kTaken, Qt::NoModifier, false, true},
         WindowKeyCase{"Repeated", platform::HotKeyHold::kUnavailable, Qt::NoModifier, true, false},
         // Ctrl+F5 is another key, which the form did not register.
         WindowKeyCase{"WithCtrl", platform::HotKeyHold::kUnavailable, Qt::ControlModifier, false,

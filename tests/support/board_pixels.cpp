@@ -39,7 +39,7 @@ double Contrast(std::uint32_t a, std::uint32_t b) {
 }
 
 ButtonReading ReadButton(const std::vector<std::uint32_t>& pixels, int width,
-                         const board::Rect& cell) {
+                         const platform::Rect& cell) {
   const auto at = [&](int x, int y) {
     return pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width)) +
                   static_cast<std::size_t>(x)] &

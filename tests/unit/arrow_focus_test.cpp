@@ -10,13 +10,13 @@ namespace {
 
 using platform::ArrowDirection;
 using platform::ArrowFocusTarget;
-using platform::ScreenRect;
+using platform::Rect;
 
 // The board as the program lays it out in its designed client area, in board order: row by
 // row, four buttons a row.
-std::vector<ScreenRect> Board() {
-  std::vector<ScreenRect> rects;
-  for (const board::Rect& cell : board::Layout(1059, 744)) {
+std::vector<Rect> Board() {
+  std::vector<Rect> rects;
+  for (const platform::Rect& cell : board::Layout(1059, 744)) {
     rects.push_back({cell.Left, cell.Top, cell.Width, cell.Height});
   }
   return rects;
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ShapeCase {
   const char* name;
-  std::vector<ScreenRect> controls;
+  std::vector<Rect> controls;
   ArrowDirection key;
   std::optional<std::size_t> to;  // from controls[0]
 

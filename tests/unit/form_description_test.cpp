@@ -27,9 +27,7 @@ TEST(FormDescription, StoredMainWindow) {
   EXPECT_EQ(d.FontCharset, platform::DEFAULT_CHARSET);
   EXPECT_EQ(d.FontColor, platform::TColor::clWindowText);
   EXPECT_EQ(d.Position, platform::TPosition::poDesigned);
-  EXPECT_FALSE(d.OldCreateOrder);
   EXPECT_EQ(d.PixelsPerInch, 96);
-  EXPECT_EQ(d.TextHeight, 13);
   EXPECT_EQ(d.OnCreate, "FormCreate");
   EXPECT_EQ(d.OnResize, "FormResize");
 }
@@ -62,6 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
                     std::pair{"object F: TF\n  Width = 3\nend\n", "line 2: unknown property"},
                     std::pair{"object F: TF\n  Caption = 'open\nend\n", "line 2: not a quoted"},
                     std::pair{"object F: TF\n  Color = clPink\nend\n", "line 2: unknown value"},
+                    std::pair{"object F: TF\n  OldCreateOrder = True\nend\n",
+                              "line 2: OldCreateOrder = True is not supported"},
+                    std::pair{"object F: TF\n  TextHeight = tall\nend\n",
+                              "line 2: not a whole number"},
                     std::pair{"object F: TF\n  Left = 1\n", "missing end"},
                     std::pair{"object F: TF\nend\nLeft = 2\n", "line 3: text after end"}));
 

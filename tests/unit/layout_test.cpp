@@ -5,7 +5,7 @@
 namespace {
 
 using board::Layout;
-using board::Rect;
+using platform::Rect;
 
 TEST(Layout, DesignedClientSize) {
   const auto cells = Layout(1059, 744);

@@ -5,13 +5,13 @@
 namespace {
 
 using platform::FitIntoWorkArea;
-using platform::ScreenRect;
+using platform::Rect;
 
 struct PlacementCase {
   const char* name;
-  ScreenRect frame;
-  ScreenRect workArea;
-  ScreenRect expected;
+  Rect frame;
+  Rect workArea;
+  Rect expected;
 
   friend void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -20,14 +20,14 @@ class Placement : public testing::TestWithParam<PlacementCase> {};
 
 TEST_P(Placement, FrameLiesInTheWorkArea) {
   const PlacementCase& c = GetParam();
-  const ScreenRect placed = FitIntoWorkArea(c.frame, c.workArea);
+  const Rect placed = FitIntoWorkArea(c.frame, c.workArea);
   EXPECT_EQ(placed, c.expected);
 }
 
 // The designed window: client 1059 x 744 at 380,62, with no frame or with a frame of 1 px at
 // the sides and bottom and a 24 px title bar.
-constexpr ScreenRect kBare{380, 62, 1059, 744};
-constexpr ScreenRect kFramed{379, 38, 1061, 769};
+constexpr Rect kBare{380, 62, 1059, 744};
+constexpr Rect kFramed{379, 38, 1061, 769};
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, Placement,

@@ -8,7 +8,24 @@
 #include <thread>
 #include <vector>
 
+#include "program_ends.hpp"
 #include "weston_fixture.hpp"
+
+// The program as a native client of a weston of its own, its clock started by the portal's F5.
+class OnWayland : public ProgramOnWeston {
+ protected:
+  void StartWithTheClockRunning() {
+    // With its hot keys bound, so that what the program says of ending is all it says.
+    portal.Start({"--case", "success"});
+    Start();
+    ASSERT_TRUE(portal.Logged("Responded BindShortcuts")) << program->Stderr();
+    ASSERT_TRUE(portal.Send("Activated", "ours", "F5"));
+    ASSERT_TRUE(TitleStartsWith(kRunning)) << Title();
+  }
+  void LoseDisplay() { weston.Kill(); }
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Wayland, ProgramEnds, OnWayland);
 
 namespace {
 
@@ -65,39 +82,6 @@ TEST_F(WaylandProgram, ClosedByTheCompositorEndsWithStatusZero) {
   ASSERT_TRUE(status.has_value());
   ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
   EXPECT_EQ(WEXITSTATUS(*status), 0) << program->Stderr();
-}
-
-class WaylandProgramSignalled : public ProgramOnWeston, public testing::WithParamInterface<int> {};
-
-TEST_P(WaylandProgramSignalled, EndsWithStatusZero) {
-  Start();
-  program->Signal(GetParam());
-  const auto status = program->Wait(10s);
-  ASSERT_TRUE(status.has_value());
-  ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, WaylandProgramSignalled, testing::Values(SIGTERM, SIGINT),
-                         [](const testing::TestParamInfo<int>& info) {
-                           return std::string(sigabbrev_np(info.param));
-                         });
-
-TEST_F(WaylandProgram, LosingTheCompositorEndsWithOneLineAndNoCoreDump) {
-  // With its hot keys bound, so that the one line is all the program has to say.
-  portal.Start({"--case", "success"});
-  Start();
-  ASSERT_TRUE(portal.Logged("Responded BindShortcuts")) << program->Stderr();
-  weston.Kill();
-  const auto status = program->Wait(10s);
-  ASSERT_TRUE(status.has_value()) << "still running 10 s after its compositor went away";
-  ASSERT_FALSE(WIFSIGNALED(*status))
-      << "ended by signal " << WTERMSIG(*status) << " (" << strsignal(WTERMSIG(*status)) << ")";
-  ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
-  EXPECT_EQ(WEXITSTATUS(*status), 1);
-  const std::string err = program->Stderr();
-  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-  EXPECT_EQ(err.rfind("sixteen: ", 0), 0U) << err;
 }
 
 }  // namespace

@@ -14,14 +14,13 @@
 #include "board_pixels.hpp"
 #include "clock.hpp"
 #include "due_timer.hpp"
+#include "form_impl.hpp"
 #include "format_settings.hpp"
 #include "hotkeys.hpp"
 #include "layout.hpp"
 #include "qworker.hpp"
 #include "umain.hpp"
 #include "utf16.hpp"
-// Last: it brings in <windows.h>; from here on VK_* and WM_* are Windows' own macros.
-#include "form_impl.hpp"
 
 namespace {
 
@@ -123,9 +122,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, Caption,
 TEST(HotKeys, KeyTakenByAnotherWindowIsReportedOnceAndRefused) {
   platform::TForm holder;
   platform::TForm second;
-  ASSERT_TRUE(platform::RegisterHotKey(holder, 5, 0, VK_F5));
+  ASSERT_TRUE(platform::RegisterHotKey(holder, 5, 0, platform::VK_F5));
   testing::internal::CaptureStderr();
-  const bool registered = platform::RegisterHotKey(second, 5, 0, VK_F5);
+  const bool registered = platform::RegisterHotKey(second, 5, 0, platform::VK_F5);
   const std::string report = testing::internal::GetCapturedStderr();
   EXPECT_FALSE(registered);
   EXPECT_NE(report.find(": F5 is already taken by another program"), std::string::npos) << report;
@@ -296,7 +295,7 @@ TEST_P(SizedBoard, NumbersShrinkOnlyAsFarAsTheyMustToStayWhole) {
   if (c.width > 0) {
     SetWindowPos(window, nullptr, 0, 0, c.width, c.height, SWP_NOMOVE | SWP_NOZORDER);
   }
-  PostMessageW(window, WM_HOTKEY, 5, MAKELPARAM(0, VK_F5));
+  PostMessageW(window, platform::WM_HOTKEY, 5, MAKELPARAM(0, platform::VK_F5));
   Pump(50ms);
   int shrunk = 0;
   for (const Child& child : Children(window)) {
@@ -384,10 +383,10 @@ TEST_F(SystemColours, HighContrastSchemeChosenWhileShownColoursTheBoard) {
 }
 
 TEST_F(MainWindow, HotKeyMessagesStartAndStopTheClock) {
-  PostMessageW(window, WM_HOTKEY, 5, MAKELPARAM(0, VK_F5));
+  PostMessageW(window, platform::WM_HOTKEY, 5, MAKELPARAM(0, platform::VK_F5));
   ASSERT_TRUE(PumpUntil([&] { return Title().rfind(kRunning, 0) == 0; })) << Title();
   ASSERT_TRUE(PumpUntil([&] { return Title() == kRunning + "0:00:01"; })) << Title();
-  PostMessageW(window, WM_HOTKEY, 6, MAKELPARAM(0, VK_F6));
+  PostMessageW(window, platform::WM_HOTKEY, 6, MAKELPARAM(0, platform::VK_F6));
   Pump(300ms);
   const std::string frozen = Title();
   Pump(1500ms);

@@ -56,7 +56,7 @@ class InScheme : public ProgramOnDisplay, public testing::WithParamInterface<Sch
     const x11test::Geometry g = client->WindowGeometry(board);
     const std::vector<std::uint32_t> pixels = client->Pixels(board);
     Board read;
-    for (const board::Rect& cell : board::Layout(g.width, g.height)) {
+    for (const platform::Rect& cell : board::Layout(g.width, g.height)) {
       const pixeltest::ButtonReading button = pixeltest::ReadButton(pixels, g.width, cell);
       read.contrast = std::min(read.contrast, button.contrast);
       read.inks.push_back(button.ink);

@@ -7,7 +7,21 @@
 #include <cstring>
 #include <string>
 
+#include "program_ends.hpp"
 #include "program_fixture.hpp"
+
+// The program on an Xvfb of its own, its clock started by the X server's F5.
+class OnX11 : public ProgramOnDisplay {
+ protected:
+  void StartWithTheClockRunning() {
+    Start();
+    client->Tap(x11test::kF5);
+    ASSERT_TRUE(TitleStartsWith(kRunning)) << Title();
+  }
+  void LoseDisplay() { xvfb.Kill(); }
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(X11, ProgramEnds, OnX11);
 
 namespace {
 
@@ -38,26 +52,6 @@ TEST_F(Program, ClosingTheWindowEndsWithStatusZero) {
   EXPECT_EQ(WEXITSTATUS(*status), 0);
 }
 
-class ProgramSignalled : public ProgramOnDisplay, public testing::WithParamInterface<int> {};
-
-// A session's log-out (SIGTERM) and Ctrl+C in a terminal (SIGINT) end it as a close does.
-TEST_P(ProgramSignalled, EndsWithStatusZero) {
-  Start();
-  client->Tap(x11test::kF5);
-  ASSERT_TRUE(TitleStartsWith(kRunning)) << Title();
-  program->Signal(GetParam());
-  const auto status = program->Wait(10s);
-  ASSERT_TRUE(status.has_value());
-  ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
-  EXPECT_EQ(program->Stderr(), "");
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, ProgramSignalled, testing::Values(SIGTERM, SIGINT),
-                         [](const testing::TestParamInfo<int>& info) {
-                           return std::string(sigabbrev_np(info.param));
-                         });
-
 TEST_F(Program, WindowDestroyedByAnotherProgramEndsWithOneLineAndStatusOne) {
   Start();
   client->Tap(x11test::kF5);
@@ -75,26 +69,6 @@ TEST_F(Program, WindowDestroyedByAnotherProgramEndsWithOneLineAndStatusOne) {
   client->Tap(x11test::kF5);
   ASSERT_TRUE(WaitUntil([&] { return !client->ReceivedKeys().empty(); }, 5s));
   EXPECT_EQ(client->ReceivedKeys(), std::vector<xcb_keysym_t>{x11test::kF5});
-}
-
-TEST_F(Program, LosingTheDisplayEndsWithOneLineAndNoCoreDump) {
-  Start();
-  client->Tap(x11test::kF5);
-  ASSERT_TRUE(TitleStartsWith(kRunning)) << Title();
-  const auto killed = std::chrono::steady_clock::now();
-  xvfb.Kill();
-  const auto status = program->Wait(10s);
-  ASSERT_TRUE(status.has_value()) << "still running 10 s after its display went away";
-  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now() - killed);
-  RecordProperty("exit_after_ms", static_cast<int>(took.count()));
-  ASSERT_FALSE(WIFSIGNALED(*status))
-      << "ended by signal " << WTERMSIG(*status) << " (" << strsignal(WTERMSIG(*status)) << ")";
-  ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
-  EXPECT_NE(WEXITSTATUS(*status), 0);
-  const std::string err = program->Stderr();
-  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-  EXPECT_EQ(err.rfind("sixteen: ", 0), 0U) << err;
 }
 
 struct NoDisplayCase {

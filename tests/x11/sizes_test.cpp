@@ -51,10 +51,10 @@ TEST_P(OnScaledScreen, EveryNumberStaysWholeInsideItsButton) {
   const int keep = static_cast<int>(std::ceil((kBevel + 1) * c.scale));
   for (std::size_t i = 0; i < cells.size(); ++i) {
     const auto scaled = [&](int v) { return static_cast<int>(std::lround(v * c.scale)); };
-    const board::Rect cell{scaled(cells[i].Left), scaled(cells[i].Top), scaled(cells[i].Width),
-                           scaled(cells[i].Height)};
+    const platform::Rect cell{scaled(cells[i].Left), scaled(cells[i].Top), scaled(cells[i].Width),
+                              scaled(cells[i].Height)};
     const pixeltest::ButtonReading button = pixeltest::ReadButton(pixels, g.width, cell);
-    const board::Rect& ink = button.inkBounds;
+    const platform::Rect& ink = button.inkBounds;
     ASSERT_GT(ink.Width, 0) << "button " << i << " shows no number";
     EXPECT_GE(ink.Left - cell.Left, keep) << "button " << i;
     EXPECT_GE(ink.Top - cell.Top, keep) << "button " << i;

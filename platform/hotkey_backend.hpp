@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+#include "hotkey.hpp"
+
+namespace platform {
+
+class TForm;
+
+// One way of taking a form's global hot keys: the platform's own, or one of its choice. It keeps
+// the form's record of how its keys stand (HotKeysOf) up to date, and hands every press to
+// PressHotKey.
+class HotKeyBackend {
+ public:
+  HotKeyBackend() = default;
+  HotKeyBackend(const HotKeyBackend&) = delete;
+  HotKeyBackend& operator=(const HotKeyBackend&) = delete;
+  virtual ~HotKeyBackend() = default;
+
+  // Takes the key, a function key the form's record has, as RegisterHotKey promises.
+  virtual bool Register(const HotKey& key) = 0;
+  // The form's window has just been shown; what waited for it can go ahead.
+  virtual void WindowShown() {}
+};
+
+// The backend that takes the form's keys on this platform, those its record has already among
+// them; each platform defines it.
+std::unique_ptr<HotKeyBackend> MakeHotKeyBackend(TForm& form);
+
+}  // namespace platform
