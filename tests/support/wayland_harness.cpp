@@ -33,7 +33,7 @@ Weston::Weston()
       std::vector<std::string>{"weston", "--backend=headless-backend.so", "--socket=" + socket_,
                                "--idle-time=0", "--no-config", "--width=1600", "--height=1000",
                                "--log=" + log_, "--logger-scopes=log,proto",
-                               "--modules=" SIXTEEN_WESTON_CLOSE_WINDOWS},
+                               "--modules=" SIXTEEN_WESTON_TEST_MODULE},
       std::map<std::string, std::string>{
           {"XDG_RUNTIME_DIR", runtimeDir_}, {"WAYLAND_DISPLAY", ""}, {"DISPLAY", ""}});
   const std::string socketPath = runtimeDir_ + "/" + socket_;
