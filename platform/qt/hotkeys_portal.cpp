@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "first_frame.hpp"
 #include "form.hpp"
 #include "form_impl.hpp"
 #include "hotkey_press.hpp"
@@ -96,7 +97,8 @@ void PortalHotKeys::WindowShown() {
   }
   if (waitingForWindow_) {
     waitingForWindow_ = false;
-    connectTimer_.start();
+    // After the window's first frame: the portal's connection and calls would hold it up.
+    AfterFirstFrame(*form_.Native().widget, *this, [this] { Connect(); });
   }
 }
 
