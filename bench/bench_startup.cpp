@@ -95,7 +95,7 @@ void RunOn(bench::SessionBus bus, int pairs) {
               static_cast<long long>(settle.count()));
   // The targets hold where a desktop runs a session bus; without one they are only reported.
   const bool targeted = bus == bench::SessionBus::kRunning;
-  bench::ReportPairs("time to shown (ms)", oursMs, floorMs, 1, targeted ? 1.05 : 0);
+  bench::ReportPairs("time to shown (ms)", oursMs, floorMs, 1, targeted ? 1.00 : 0);
   bench::ReportPairs("time to first frame (ms)", oursDrawn, floorDrawn, 1, 0);
   bench::ReportPairs("CPU until shown (ms)", oursCpu, floorCpu, 1, 0);
   bench::ReportPairs("resident memory (KiB)", oursKiB, floorKiB, 0, targeted ? 1.10 : 0);
