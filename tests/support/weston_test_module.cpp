@@ -22,14 +22,20 @@ extern "C" {
 #include <libweston-desktop/libweston-desktop.h>
 #endif
 
+#include <libweston/version.h>
+
 // libweston's input for backends, exported by every libweston from 10 on but declared only in
-// its private headers.
+// its private headers. From 16 on a key press comes as one event, whose type is public.
 void weston_seat_init(struct weston_seat* seat, struct weston_compositor* compositor,
                       const char* name);
 int weston_seat_init_keyboard(struct weston_seat* seat, struct xkb_keymap* keymap);
 void weston_seat_release(struct weston_seat* seat);
+#if WESTON_VERSION_MAJOR >= 16
+void notify_key(const struct weston_key_event* event);
+#else
 void notify_key(struct weston_seat* seat, const struct timespec* time, uint32_t key,
                 enum wl_keyboard_key_state state, enum weston_key_state_update update);
+#endif
 }
 
 namespace {
@@ -57,11 +63,25 @@ int CloseEveryWindow(int /*signal*/, void* data) {
   return 0;
 }
 
-void TapF5(TestModule& module) {
+void Key(TestModule& module, wl_keyboard_key_state state) {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  notify_key(&module.seat, &now, KEY_F5, WL_KEYBOARD_KEY_STATE_PRESSED, STATE_UPDATE_AUTOMATIC);
-  notify_key(&module.seat, &now, KEY_F5, WL_KEYBOARD_KEY_STATE_RELEASED, STATE_UPDATE_AUTOMATIC);
+#if WESTON_VERSION_MAJOR >= 16
+  weston_key_event event{};
+  event.base.ts = now;
+  event.base.seat = &module.seat;
+  event.key = KEY_F5;
+  event.key_state = state;
+  event.key_update_state = STATE_UPDATE_AUTOMATIC;
+  notify_key(&event);
+#else
+  notify_key(&module.seat, &now, KEY_F5, state, STATE_UPDATE_AUTOMATIC);
+#endif
+}
+
+void TapF5(TestModule& module) {
+  Key(module, WL_KEYBOARD_KEY_STATE_PRESSED);
+  Key(module, WL_KEYBOARD_KEY_STATE_RELEASED);
 }
 
 int TapF5OnSignal(int /*signal*/, void* data) {
