@@ -53,28 +53,6 @@ Launch Measure(const bench::BenchDisplay& display, RootWatch& watch, const std::
   return launch;
 }
 
-// `target`: the most the pairs' ratio may be, or 0 where the figure is only reported.
-void Report(const char* what, const std::vector<double>& ours, const std::vector<double>& floor,
-            int decimals, double target) {
-  const double oursMedian = bench::Median(ours);
-  const double floorMedian = bench::Median(floor);
-  // Each pair ran back to back, so its own ratio is the least disturbed by other work.
-  std::vector<double> pairRatios;
-  for (std::size_t i = 0; i < ours.size() && i < floor.size(); ++i) {
-    pairRatios.push_back(ours[i] / floor[i]);
-  }
-  const double ratio = bench::Median(pairRatios);
-  std::printf(
-      "%s: median ours %.*f, baseline %.*f, ratio of medians %.3f, median of pair ratios %.3f",
-      what, decimals, oursMedian, decimals, floorMedian, oursMedian / floorMedian, ratio);
-  if (target > 0) {
-    std::printf(" (target <= %.2f: %s)", target, ratio <= target ? "met" : "missed");
-  }
-  std::printf("\n");
-  std::printf("  ours:     %s\n  baseline: %s\n", bench::Join(ours, decimals).c_str(),
-              bench::Join(floor, decimals).c_str());
-}
-
 void RunOn(bench::SessionBus bus, int pairs) {
   const auto settle = 500ms;
   bench::BenchDisplay display(bus);
@@ -117,10 +95,10 @@ void RunOn(bench::SessionBus bus, int pairs) {
               static_cast<long long>(settle.count()));
   // The targets hold where a desktop runs a session bus; without one they are only reported.
   const bool targeted = bus == bench::SessionBus::kRunning;
-  Report("time to shown (ms)", oursMs, floorMs, 1, targeted ? 1.05 : 0);
-  Report("time to first frame (ms)", oursDrawn, floorDrawn, 1, 0);
-  Report("CPU until shown (ms)", oursCpu, floorCpu, 1, 0);
-  Report("resident memory (KiB)", oursKiB, floorKiB, 0, targeted ? 1.10 : 0);
+  bench::ReportPairs("time to shown (ms)", oursMs, floorMs, 1, targeted ? 1.00 : 0);
+  bench::ReportPairs("time to first frame (ms)", oursDrawn, floorDrawn, 1, 0);
+  bench::ReportPairs("CPU until shown (ms)", oursCpu, floorCpu, 1, 0);
+  bench::ReportPairs("resident memory (KiB)", oursKiB, floorKiB, 0, targeted ? 1.10 : 0);
 }
 
 int Run(int pairs) {

@@ -4,6 +4,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -20,8 +21,9 @@
 #include <string_view>
 
 // The floors of F5 -> a new board on the screen: plain Qt 6 windows of 1059 x 744 with the
-// program's title that grab F5 and F6 on the root window as the program does. F5 deals the 16
-// numbers anew and writes the base title; every 100 ms the running title follows until F6.
+// program's title that grab F5 and F6 on the root window as the program does (on Wayland, where
+// there is no grab, they take them as keys of the window). F5 deals the 16 numbers anew and
+// writes the base title; every 100 ms the running title follows until F6.
 //   sixteen_qt_floor texts      16 QPushButtons of 60 pt bold numbers; F5 sets their texts
 //   sixteen_qt_floor pictures   each numbered button is drawn once at start into a picture;
 //                               F5 only puts the 16 pictures on the window
@@ -74,7 +76,7 @@ class PictureBoard final : public QWidget {
   std::array<QPixmap, 16> pictures_;
 };
 
-class Floor final : public QAbstractNativeEventFilter {
+class Floor final : public QObject, public QAbstractNativeEventFilter {
  public:
   explicit Floor(bool pictures) : title_(QStringLiteral("F5刷新F6停止计时")) {
     std::iota(numbers_.begin(), numbers_.end(), 1);
@@ -97,16 +99,33 @@ class Floor final : public QAbstractNativeEventFilter {
     QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     connection_ = x11 != nullptr ? x11->connection() : nullptr;
-    if (connection_ == nullptr) {
-      std::fprintf(stderr, "sixteen_qt_floor: not on X11\n");
-      std::exit(1);
+    if (connection_ != nullptr) {
+      xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection_);
+      f5_ = Grab(symbols, kKeysymF5);
+      f6_ = Grab(symbols, kKeysymF6);
+      xcb_key_symbols_free(symbols);
+      qApp->installNativeEventFilter(this);
+    } else {
+      qApp->installEventFilter(this);
     }
-    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection_);
-    f5_ = Grab(symbols, kKeysymF5);
-    f6_ = Grab(symbols, kKeysymF6);
-    xcb_key_symbols_free(symbols);
-    qApp->installNativeEventFilter(this);
     window_->show();
+  }
+
+  // The keys of the window, where there are no grabs.
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) {
+      return false;
+    }
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if (key->key() == Qt::Key_F5) {
+      Deal();
+      return true;
+    }
+    if (key->key() == Qt::Key_F6) {
+      timer_.stop();
+      return true;
+    }
+    return false;
   }
 
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr* /*result*/) override {
@@ -119,15 +138,7 @@ class Floor final : public QAbstractNativeEventFilter {
     }
     const auto* press = static_cast<const xcb_key_press_event_t*>(message);
     if (press->detail == f5_) {
-      std::shuffle(numbers_.begin(), numbers_.end(), random_);
-      if (buttons_[0] != nullptr) {
-        SetTexts();
-      } else {
-        window_->update();
-      }
-      elapsed_.start();
-      timer_.start(100);
-      window_->setWindowTitle(title_);
+      Deal();
       return true;
     }
     if (press->detail == f6_) {
@@ -146,6 +157,18 @@ class Floor final : public QAbstractNativeEventFilter {
     xcb_grab_key(connection_, 1, root, 0, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
     xcb_flush(connection_);
     return code;
+  }
+
+  void Deal() {
+    std::shuffle(numbers_.begin(), numbers_.end(), random_);
+    if (buttons_[0] != nullptr) {
+      SetTexts();
+    } else {
+      window_->update();
+    }
+    elapsed_.start();
+    timer_.start(100);
+    window_->setWindowTitle(title_);
   }
 
   void SetTexts() {

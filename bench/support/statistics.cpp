@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace bench {
 
@@ -52,6 +53,32 @@ void PrintAgainstFloor(const char* what, const std::vector<double>& ours,
                 p50 / f50 <= target && p99 / f99 <= target ? "met" : "missed");
   }
   std::printf("\n");
+}
+
+}  // namespace bench
+
+namespace bench {
+
+void ReportPairs(const char* what, const std::vector<double>& ours,
+                 const std::vector<double>& floor, int decimals, double target,
+                 const char* floorName) {
+  const double oursMedian = Median(ours);
+  const double floorMedian = Median(floor);
+  std::vector<double> pairRatios;
+  for (std::size_t i = 0; i < ours.size() && i < floor.size(); ++i) {
+    pairRatios.push_back(ours[i] / floor[i]);
+  }
+  const double ratio = Median(pairRatios);
+  std::printf(
+      "%s: median ours %.*f, %s %.*f, ratio of medians %.3f, median of pair ratios %.3f "
+      "(Q1 %.3f, Q3 %.3f)",
+      what, decimals, oursMedian, floorName, decimals, floorMedian, oursMedian / floorMedian, ratio,
+      Percentile(pairRatios, 0.25), Percentile(pairRatios, 0.75));
+  if (target > 0) {
+    std::printf(" (target <= %.2f: %s)", target, ratio <= target ? "met" : "missed");
+  }
+  std::printf("\n  ours:     %s\n  %-9s %s\n", Join(ours, decimals).c_str(),
+              (std::string(floorName) + ":").c_str(), Join(floor, decimals).c_str());
 }
 
 }  // namespace bench

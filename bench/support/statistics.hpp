@@ -11,6 +11,13 @@ double Percentile(std::vector<double> samples, double fraction);
 double Median(std::vector<double> samples);
 // The samples as one line of numbers with `decimals` places.
 std::string Join(const std::vector<double>& samples, int decimals);
+// Prints the medians of two sets of figures taken in pairs (ours[i] just before floor[i]), the
+// ratio of the medians and the median and quartiles of the pairs' own ratios, which other work on
+// the machine disturbs least, then the figures; with a target above 0, whether the median of the
+// pairs' ratios keeps to it.
+void ReportPairs(const char* what, const std::vector<double>& ours,
+                 const std::vector<double>& floor, int decimals, double target = 0,
+                 const char* floorName = "baseline");
 // Prints the spread of two sets of latencies in milliseconds and the ratios of their p50 and p99;
 // with a target above 0, whether both ratios keep to it.
 void PrintAgainstFloor(const char* what, const std::vector<double>& ours,

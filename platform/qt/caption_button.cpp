@@ -90,8 +90,25 @@ void CaptionButton::paintEvent(QPaintEvent* /*event*/) {
     return;
   }
   option.text = caption;
+  if (pictures_ != nullptr && pictures_->DrawnDirectly()) {
+    DrawCaption(option, painter);
+    return;
+  }
   const CaptionPicture picture = Picture(option, painter.deviceTransform());
   painter.drawPixmap(picture.position, picture.picture);
+}
+
+void CaptionButton::MakePicture() {
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  if (option.text.isEmpty()) {
+    return;
+  }
+  // As the window's backing store paints the button: in device pixels, at its place in the
+  // window. Were the guess wrong, the paint would make its own picture.
+  const qreal ratio = devicePixelRatioF();
+  const QPointF origin = QPointF(mapTo(window(), QPoint(0, 0))) * ratio;
+  Picture(option, QTransform(ratio, 0, 0, ratio, origin.x(), origin.y()));
 }
 
 CaptionPicture CaptionButton::Picture(const QStyleOptionButton& option,
@@ -129,11 +146,16 @@ CaptionPicture CaptionButton::Picture(const QStyleOptionButton& option,
   return made;
 }
 
-CaptionPicture CaptionButton::Draw(const QStyleOptionButton& option, qreal ratio,
-                                   QPointF phase) const {
-  // The caption where the style puts it on a push button, in a picture of the whole button.
+void CaptionButton::DrawCaption(const QStyleOptionButton& option, QPainter& painter) const {
   QStyleOptionButton label = option;
   label.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+  painter.setFont(FittedFont(option.text, label.rect));
+  style()->drawControl(QStyle::CE_PushButtonLabel, &label, &painter, this);
+}
+
+CaptionPicture CaptionButton::Draw(const QStyleOptionButton& option, qreal ratio,
+                                   QPointF phase) const {
+  // The caption in a picture of the whole button.
   QImage image(static_cast<int>(std::ceil(width() * ratio)) + 1,
                static_cast<int>(std::ceil(height() * ratio)) + 1,
                QImage::Format_ARGB32_Premultiplied);
@@ -145,8 +167,7 @@ CaptionPicture CaptionButton::Draw(const QStyleOptionButton& option, qreal ratio
   {
     QPainter painter(&image);
     painter.translate(phase / ratio);
-    painter.setFont(FittedFont(option.text, label.rect));
-    style()->drawControl(QStyle::CE_PushButtonLabel, &label, &painter, this);
+    DrawCaption(option, painter);
   }
   const QRect ink = InkBounds(image);
   if (ink.isEmpty()) {

@@ -5,6 +5,8 @@
 
 #include "caption_pictures.hpp"
 
+class QPainter;
+
 namespace platform {
 
 // A board button. The style draws its bevel as on any push button; its caption, the number,
@@ -18,6 +20,8 @@ class CaptionButton final : public QPushButton {
   // The pictures shared with the form's other buttons; until given, each is drawn for its
   // paint alone.
   void SharePictures(CaptionPictures& pictures) { pictures_ = &pictures; }
+  // Makes the picture of its caption that its next paint on the screen looks for, ahead of it.
+  void MakePicture();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -25,6 +29,8 @@ class CaptionButton final : public QPushButton {
  private:
   CaptionPicture Picture(const QStyleOptionButton& option, const QTransform& device) const;
   CaptionPicture Draw(const QStyleOptionButton& option, qreal ratio, QPointF phase) const;
+  // Draws the caption where the style puts it on a push button, at the size that fits.
+  void DrawCaption(const QStyleOptionButton& option, QPainter& painter) const;
   QFont FittedFont(const QString& caption, const QRect& room) const;
 
   CaptionPictures* pictures_ = nullptr;

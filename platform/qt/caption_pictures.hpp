@@ -24,8 +24,15 @@ class CaptionPictures {
   // the old ones go.
   void Keep(const QString& key, const CaptionPicture& picture);
 
+  // Whether the buttons draw their captions straight on for now, making no pictures: while the
+  // form's first frame is drawn, which the pictures would only delay (they pay off from the next
+  // board on).
+  bool DrawnDirectly() const { return drawnDirectly_; }
+  void SetDrawnDirectly(bool directly) { drawnDirectly_ = directly; }
+
  private:
   QHash<QString, CaptionPicture> pictures_;
+  bool drawnDirectly_ = false;
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QPalette>
+#include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 #include <functional>
@@ -12,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "caption_button.hpp"
+#include "first_frame.hpp"
 #include "form.hpp"
 #include "form_impl.hpp"
 #include "hotkey_backend.hpp"
@@ -237,7 +240,18 @@ void TForm::ApplyDescription(const FormDescription& description) {
 }
 
 void TForm::Show() {
+  // The captions go straight onto the buttons in the first frame; their pictures, which later
+  // boards are drawn from, are made once it is out.
+  impl_->captions.SetDrawnDirectly(true);
   impl_->widget->show();
+  AfterFirstFrame(*impl_->widget, *impl_->widget, [this] {
+    impl_->captions.SetDrawnDirectly(false);
+    for (QPushButton* button : impl_->widget->findChildren<QPushButton*>()) {
+      if (auto* caption = dynamic_cast<CaptionButton*>(button); caption != nullptr) {
+        caption->MakePicture();
+      }
+    }
+  });
   Shown();
 }
 

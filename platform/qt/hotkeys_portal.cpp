@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "first_frame.hpp"
 #include "form.hpp"
 #include "form_impl.hpp"
 #include "hotkey_press.hpp"
@@ -72,7 +73,9 @@ void PortalHotKeys::WindowShown() {
   fallback_.WindowShown();
   if (waitingForWindow_) {
     waitingForWindow_ = false;
-    connectTimer_.start();
+    // After the window's first frame: the portal's connection and calls would hold it up. Dropped
+    // with the timer, which goes with this object.
+    AfterFirstFrame(*form_.Native().widget, connectTimer_, [this] { Connect(); });
   }
 }
 

@@ -93,8 +93,8 @@ class PortalHotKeys final : public HotKeyBackend {
   PortalFallback fallback_;
   PortalConnection portal_;
   State state_ = State::kWaiting;
-  // Connects on the event loop's next turn: after the form has registered all its keys, and
-  // again once its window is shown if it was not yet.
+  // Connects on the event loop's next turn: after the form has registered all its keys, or, if
+  // its window was not shown yet, once the window's first frame is out.
   QTimer connectTimer_;
   bool waitingForWindow_ = false;
   bool portalSeen_ = false;

@@ -7,10 +7,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -121,6 +123,38 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LookCase{"designed", 60, 1059, 744}, LookCase{"font_40", 40, 1059, 744},
                     LookCase{"odd_size", 60, 1001, 703}, LookCase{"large", 60, 1600, 1100}),
     [](const testing::TestParamInfo<LookCase>& info) { return info.param.name; });
+
+// The first frame has the numbers drawn straight onto the buttons; once it is out, they are
+// pictures, which the next board is drawn from. Both look as plain push buttons do.
+TEST_F(MainWindow, FirstFrameAndTheNextBoardLookAsPlainPushButtonsDo) {
+  const platform::CaptionPictures& captions = Form_Main->Native().captions;
+  std::optional<bool> firstDrawnDirectly;
+  std::optional<Difference> first;
+  std::optional<Difference> next;
+  // The loop's first turn: the window is shown, and its first frame not drawn yet.
+  QTimer::singleShot(0, [&] {
+    firstDrawnDirectly = captions.DrawnDirectly();
+    const std::unique_ptr<QWidget> plain = PlainBoard(Window());
+    first = Compare(Rendered(Window()), Rendered(*plain));
+  });
+  QTimer afterFirstFrame;
+  QObject::connect(&afterFirstFrame, &QTimer::timeout, [&] {
+    if (captions.DrawnDirectly()) {
+      return;
+    }
+    HotKey(5);
+    const std::unique_ptr<QWidget> plain = PlainBoard(Window());
+    next = Compare(Rendered(Window()), Rendered(*plain));
+    QCoreApplication::quit();
+  });
+  afterFirstFrame.start(10);
+  QTimer::singleShot(10000, [] { QCoreApplication::quit(); });
+  application.Run();
+  ASSERT_TRUE(first.has_value() && next.has_value());
+  EXPECT_TRUE(*firstDrawnDirectly);
+  EXPECT_LE(first->largest, 1);
+  EXPECT_LE(next->largest, 1);
+}
 
 // The numbers are pictures on the screen; screen readers still read each button as its number.
 TEST_F(MainWindow, ScreenReadersReadEachButtonAsItsNumber) {

@@ -26,16 +26,19 @@ std::string MakePrivateDir() {
 
 }  // namespace
 
-Weston::Weston()
+Weston::Weston(const std::map<std::string, std::string>& environment)
     : runtimeDir_(MakePrivateDir()), socket_("wayland-test"), log_(runtimeDir_ + "/weston.log") {
+  std::map<std::string, std::string> own = environment;
+  own["XDG_RUNTIME_DIR"] = runtimeDir_;
+  own["WAYLAND_DISPLAY"] = "";
+  own["DISPLAY"] = "";
   // "proto" logs every request and event of every client: the titles are read from there.
   process_ = std::make_unique<x11test::Process>(
       std::vector<std::string>{"weston", "--backend=headless-backend.so", "--socket=" + socket_,
                                "--idle-time=0", "--no-config", "--width=1600", "--height=1000",
                                "--log=" + log_, "--logger-scopes=log,proto",
-                               "--modules=" SIXTEEN_WESTON_CLOSE_WINDOWS},
-      std::map<std::string, std::string>{
-          {"XDG_RUNTIME_DIR", runtimeDir_}, {"WAYLAND_DISPLAY", ""}, {"DISPLAY", ""}});
+                               "--modules=" SIXTEEN_WESTON_TEST_MODULE},
+      own);
   const std::string socketPath = runtimeDir_ + "/" + socket_;
   const bool listening = x11test::WaitUntil(
       [&] {

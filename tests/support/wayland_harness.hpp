@@ -29,7 +29,9 @@ struct Toplevel {
 // the requests of its clients; ended and its directory removed on destruction.
 class Weston {
  public:
-  Weston();
+  // `environment`, the compositor's on top (e.g. SIXTEEN_WESTON_F5_ON_FOCUS, which the tests'
+  // module reads).
+  explicit Weston(const std::map<std::string, std::string>& environment = {});
   Weston(const Weston&) = delete;
   Weston& operator=(const Weston&) = delete;
   ~Weston();

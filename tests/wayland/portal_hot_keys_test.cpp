@@ -263,6 +263,19 @@ INSTANTIATE_TEST_SUITE_P(Portal, PortalBinding, testing::ValuesIn(kBindCases),
                            return info.param.name;
                          });
 
+// The desktop delivers F5 the moment it holds the key, the program just shown: it deals, once.
+class PortalPressedAtOnce : public ProgramWithPortal {};
+
+TEST_F(PortalPressedAtOnce, DealsOnceOnAnF5ActivatedAsSoonAsTheKeyIsBound) {
+  StartPortal({"--activate-when-bound", "F5"});
+  Start();
+  ASSERT_TRUE(PortalLogged("Activated F5")) << program->Stderr();
+  ASSERT_TRUE(TitleStartsWith(kRunning)) << Title();
+  // A second deal would write the base title again.
+  EXPECT_FALSE(WaitUntil([&] { return Title() == kTitle; }, 1500ms));
+  EXPECT_EQ(program->Stderr(), "");
+}
+
 const std::string kF6Moved =
     "sixteen: F6 is on CTRL+F6 on this desktop; the desktop's keyboard shortcut settings can "
     "change it\n";

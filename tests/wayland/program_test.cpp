@@ -75,6 +75,24 @@ TEST_F(WaylandProgram, DealsOnThePortalsF5AndFreezesOnItsF6) {
   EXPECT_EQ(program->Stderr(), "");
 }
 
+// weston's test module taps F5 the moment the window first has the keyboard focus, just after
+// its first frame and while the portal is still being asked for the keys: the window's own key
+// deals, once.
+class WaylandProgramPressedAtOnce : public ProgramOnWeston {
+ protected:
+  WaylandProgramPressedAtOnce() : ProgramOnWeston({{"SIXTEEN_WESTON_F5_ON_FOCUS", "1"}}) {}
+};
+
+TEST_F(WaylandProgramPressedAtOnce, DealsOnceOnAnF5AsSoonAsItHasTheFocus) {
+  portal.Start({"--case", "success"});
+  Start();
+  ASSERT_TRUE(TitleStartsWith(kRunning)) << Title() << "; stderr: " << program->Stderr();
+  // A second deal would write the base title again.
+  EXPECT_FALSE(x11test::WaitUntil([&] { return Title() == kTitle; }, 1500ms));
+  ASSERT_TRUE(portal.Logged("Responded BindShortcuts")) << program->Stderr();
+  EXPECT_EQ(program->Stderr(), "");
+}
+
 TEST_F(WaylandProgram, ClosedByTheCompositorEndsWithStatusZero) {
   Start();
   weston.CloseWindows();

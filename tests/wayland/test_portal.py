@@ -132,10 +132,11 @@ def with_shortcut_signals(interface):
 class Frontend(with_shortcut_signals("org.freedesktop.portal.GlobalShortcuts")):
     """org.freedesktop.portal.Desktop with GlobalShortcuts, answering by the case given."""
 
-    def __init__(self, bus, case, journal):
+    def __init__(self, bus, case, journal, activate_when_bound=None):
         super().__init__(bus, PORTAL_PATH)
         self.bus = bus
         self.case = case
+        self.activate_when_bound = activate_when_bound
         self.journal = journal
         self.session = None
         self.session_object = None
@@ -159,6 +160,11 @@ class Frontend(with_shortcut_signals("org.freedesktop.portal.GlobalShortcuts")):
                           signature="ua{sv}")
             self.bus.send_message(signal)
             self.journal.write("Responded " + method)
+            if method == "BindShortcuts" and response == 0 and self.activate_when_bound:
+                # The key pressed as soon as the desktop holds it.
+                self.Activated(dbus.ObjectPath(self.session), self.activate_when_bound,
+                               dbus.UInt64(0), dbus.Dictionary({}, signature="sv"))
+                self.journal.write("Activated " + self.activate_when_bound)
             return False
 
         GLib.idle_add(answer)
@@ -329,6 +335,8 @@ def main():
     parser.add_argument("--case", default="success", choices=sorted(CASES))
     parser.add_argument("--backend", metavar="BUS_NAME",
                         help="be a GlobalShortcuts backend under this name")
+    parser.add_argument("--activate-when-bound", metavar="SHORTCUT_ID",
+                        help="emit Activated for it right after answering BindShortcuts")
     parser.add_argument("--log", required=True)
     parser.add_argument("--state", required=True)
     arguments = parser.parse_args()
@@ -340,7 +348,7 @@ def main():
         portal = Backend(bus, journal)
         name = arguments.backend
     else:
-        portal = Frontend(bus, arguments.case, journal)
+        portal = Frontend(bus, arguments.case, journal, arguments.activate_when_bound)
         name = "org.freedesktop.portal.Desktop"
     control = Control(bus, portal)
     owned = dbus.service.BusName(name, bus, do_not_queue=True)

@@ -16,6 +16,10 @@
 // session bus of the test's own, where the test may start the test portal.
 class ProgramOnWeston : public testing::Test {
  protected:
+  // `compositor`: what weston's environment has on top.
+  explicit ProgramOnWeston(const std::map<std::string, std::string>& compositor = {})
+      : weston(compositor) {}
+
   // The environment of a Wayland session with no X11 display.
   std::map<std::string, std::string> Environment() const;
   // Starts the program with `extra` on top of the session's environment and waits for its
