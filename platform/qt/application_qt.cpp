@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QWidget>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -221,17 +222,25 @@ std::unique_ptr<ApplicationService> ServeOnSessionBus(const std::function<TForm*
   if (!bus.isConnected()) {
     return nullptr;
   }
-  return std::make_unique<ApplicationService>(
-      bus, ApplicationService::Handlers{[mainForm](const QVariantMap& platformData) {
-                                          if (TForm* form = mainForm(); form != nullptr) {
-                                            BringForward(*form->Native().widget, platformData);
-                                          }
-                                        },
-                                        [mainForm](const QString& action) {
-                                          TForm* form = mainForm();
-                                          return form != nullptr &&
-                                                 RunHotKeyAction(*form, action.toStdString());
-                                        }});
+  ApplicationService::Handlers handlers;
+  handlers.activate = [mainForm](const QVariantMap& platformData) {
+    if (TForm* form = mainForm(); form != nullptr) {
+      BringForward(*form->Native().widget, platformData);
+    }
+  };
+  handlers.hasAction = [mainForm](const QString& action) {
+    const TForm* form = mainForm();
+    return form != nullptr &&
+           std::ranges::any_of(form->Native().hotKeyActions, [&](const auto& key) {
+             return QString::fromStdString(key.second) == action;
+           });
+  };
+  handlers.action = [mainForm](const QString& action) {
+    if (TForm* form = mainForm(); form != nullptr) {
+      RunHotKeyAction(*form, action.toStdString());
+    }
+  };
+  return std::make_unique<ApplicationService>(bus, std::move(handlers));
 }
 
 }  // namespace

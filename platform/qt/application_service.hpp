@@ -4,6 +4,8 @@
 #include <QDBusPendingCall>
 #include <QDBusVirtualObject>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 #include <QVariantMap>
 #include <functional>
 #include <optional>
@@ -14,13 +16,20 @@ namespace platform {
 // desktop's own key bindings run its actions (`gapplication action ID deal`), and a second start
 // asks the running one to Activate. Nothing on the bus can start the program: no service file
 // names it.
+//
+// Whatever comes over the bus is another program's data: a call is checked, answered at once
+// and its work left to the event loop, where calls that came meanwhile are folded together, so
+// that no number of them keeps the program from its window.
 class ApplicationService final : public QDBusVirtualObject {
  public:
   struct Handlers {
-    // Brings the window forward, with the activation token or startup id in `platformData`.
+    // Brings the window forward, with the activation token or startup id in `platformData`
+    // (each, where present, a short text).
     std::function<void(const QVariantMap& platformData)> activate;
-    // Runs the action of that name; false if there is none.
-    std::function<bool(const QString& action)> action;
+    // Whether the program has an action of that name.
+    std::function<bool(const QString& action)> hasAction;
+    // Runs the action of that name, one the program has.
+    std::function<void(const QString& action)> action;
   };
 
   // How the claim of the name ended.
@@ -50,11 +59,20 @@ class ApplicationService final : public QDBusVirtualObject {
 
  private:
   QDBusPendingCall RequestName();
+  // Answers a call of org.freedesktop.Application, and leaves its work to the event loop.
+  void AnswerApplication(const QDBusMessage& message, const QDBusConnection& connection);
+  // Runs on the event loop the work that calls have left since it last ran: the latest
+  // Activate, and each action once, in the order of their latest calls.
+  void RunWaitingCalls();
 
   QDBusConnection bus_;
   Handlers handlers_;
   std::optional<QDBusPendingCall> request_;
   std::optional<Claim> claim_;
+  std::optional<QVariantMap> waitingActivation_;
+  QStringList waitingActions_;
+  // Runs them once the event loop has handled what came before.
+  QTimer runTimer_;
 };
 
 // The application id's object path, as freedesktop.org's desktop entry rules derive it: every '.'

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bad_platform_data.hpp"
 #include "program_fixture.hpp"
 #include "session_bus.hpp"
 
@@ -139,6 +140,45 @@ TEST_F(WithASessionBus, TheActionsRunAndASecondStartEndsWithStatusZero) {
   EXPECT_TRUE(WaitUntil(
       [&] { return client->StringProperty(*window, "_NET_STARTUP_ID") == "panel-2_TIME4343"; }));
 }
+
+// Platform data that no launcher gives, to Activate and to ActivateAction: the caller gets an
+// error that does not repeat it, the program runs on, and nothing of it reaches the window
+// manager.
+class BadPlatformDataOnX11 : public WithASessionBus,
+                             public testing::WithParamInterface<std::string> {};
+
+TEST_P(BadPlatformDataOnX11, IsRefusedAndNeverReachesTheWindowManager) {
+  StartWindowManager();
+  Start();
+  ASSERT_TRUE(bus.WaitForName(SIXTEEN_APP_ID)) << program->Stderr();
+  // A launcher's startup id first: the window manager has that one.
+  ASSERT_EQ(bus.CallForError(SIXTEEN_APP_ID, "/invalid/example/sixteen",
+                             "org.freedesktop.Application.Activate",
+                             {"{'desktop-startup-id': <'panel-1_TIME42'>}"}),
+            "");
+  ASSERT_TRUE(WaitUntil(
+      [&] { return client->StringProperty(*window, "_NET_STARTUP_ID") == "panel-1_TIME42"; }));
+  for (const BadPlatformData& bad : kBadPlatformData) {
+    SCOPED_TRACE(bad.name);
+    std::vector<std::string> call{GetParam()};
+    if (GetParam() == "ActivateAction") {
+      call.emplace_back("deal");
+    }
+    call.insert(call.end(), bad.entry.begin(), bad.entry.end());
+    const std::string error = bus.CallApplication(call);
+    EXPECT_TRUE(error.starts_with("org.freedesktop.DBus.Error.InvalidArgs\t"))
+        << error.substr(0, 200);
+    EXPECT_LT(error.size(), 200U) << "the error repeats what it was sent: " << error.substr(0, 400);
+    ASSERT_TRUE(program->Running());
+  }
+  ASSERT_TRUE(client->Ping(*window));
+  EXPECT_EQ(client->StringProperty(*window, "_NET_STARTUP_ID"), "panel-1_TIME42");
+  EXPECT_EQ(Title(), kTitle) << "an action ran with platform data it refused";
+  EXPECT_EQ(program->Stderr(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, BadPlatformDataOnX11,
+                         testing::Values("Activate", "ActivateAction"));
 
 // Where the bus refuses the program its name, the X lock still keeps to one window.
 class OnABusThatRefusesTheName : public ProgramOnDisplay {
