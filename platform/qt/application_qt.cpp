@@ -28,12 +28,17 @@
 #include "hotkeys_qt.hpp"
 #include "instance_lock.hpp"
 #include "language.hpp"
+#include "report.hpp"
+#include "running_instance.hpp"
 #include "session_bus.hpp"
 #include "window_icon.hpp"
 #include "x11.hpp"
 
 namespace platform {
 namespace {
+
+// How often a start tries to take the instance lock from instances that end as it asks them.
+constexpr int kLockTries = 3;
 
 // Ends the program with one line and status 1. Two threads can meet a broken connection at once
 // (Qt's Wayland plugin reads the connection on a thread of its own as well): the first says so
@@ -309,15 +314,29 @@ struct TApplication::Impl {
   std::unique_ptr<ApplicationService> service;
 
   // One instance per user and X display where the session bus does not keep it to one per
-  // session. False when another instance holds the lock; it has been asked to come forward.
+  // session. False when another instance holds the lock and has been brought forward; true when
+  // this one is to run: with the lock, or without it beside an instance that does not answer.
   bool TakeInstanceLock() {
-    instanceLock = std::make_unique<InstanceLock>();
-    if (!instanceLock->AnotherRuns()) {
-      return true;
+    // An instance that ended as it was asked leaves the lock free: take it then, as often as
+    // starts that come and go at once make that happen.
+    for (int tries = 0; tries < kLockTries; ++tries) {
+      instanceLock = std::make_unique<InstanceLock>();
+      if (!instanceLock->AnotherRuns()) {
+        return true;
+      }
+      const RunningInstance running = instanceLock->BringRunningForward(
+          platformData.value(QStringLiteral("desktop-startup-id")).toString().toStdString());
+      if (running == RunningInstance::kCameForward) {
+        return false;
+      }
+      if (running == RunningInstance::kSilent) {
+        Report("the running Sixteen does not answer; this one runs beside it");
+        instanceLock.reset();
+        return true;
+      }
     }
-    instanceLock->BringRunningForward(
-        platformData.value(QStringLiteral("desktop-startup-id")).toString().toStdString());
-    return false;
+    instanceLock.reset();
+    return true;
   }
   // Asked for as soon as there is a connection; read when the window is shown.
   PendingAtom iconAtom;
@@ -352,7 +371,7 @@ void TApplication::Run() {
   if (impl_->service != nullptr) {
     // The name's answer is in by now: the form was made meanwhile.
     if (impl_->service->Claimed() == ApplicationService::Claim::kTaken &&
-        impl_->service->ActivateOwner(impl_->platformData)) {
+        impl_->service->ActivateOwner(impl_->platformData) == RunningInstance::kCameForward) {
       // Another instance runs in this session, and has come forward.
       return;
     }

@@ -26,9 +26,6 @@ const QString kInvalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidA
 constexpr std::uint32_t kDoNotQueue = 4;
 constexpr std::uint32_t kPrimaryOwner = 1;
 constexpr std::uint32_t kAlreadyOwner = 4;
-// How long a second start waits for the running program to answer: it answers at once unless
-// it hangs.
-constexpr int kActivateTimeoutMs = 5000;
 
 // The platform data's keys that carry what a launcher gave a start for its window to come
 // forward, and how long each may be. Launchers' startup ids and compositors' activation tokens
@@ -54,6 +51,13 @@ bool OwnerGone(const QString& error) {
          error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner") ||
          error == QLatin1String("org.freedesktop.DBus.Error.UnknownObject") ||
          error == QLatin1String("org.freedesktop.DBus.Error.Disconnected");
+}
+
+// Errors that say the owner did not answer in time.
+bool NoAnswer(const QString& error) {
+  return error == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
+         error == QLatin1String("org.freedesktop.DBus.Error.Timeout") ||
+         error == QLatin1String("org.freedesktop.DBus.Error.TimedOut");
 }
 
 // What the bus's answer to RequestName says of the claim.
@@ -200,15 +204,16 @@ ApplicationService::Claim ApplicationService::Claimed() {
   return *claim_;
 }
 
-bool ApplicationService::ActivateOwner(const QVariantMap& platformData) {
+RunningInstance ApplicationService::ActivateOwner(const QVariantMap& platformData) {
   QDBusMessage call =
       QDBusMessage::createMethodCall(kApplicationId, ApplicationObjectPath(kApplicationId),
                                      kInterface, QStringLiteral("Activate"));
   call << platformData;
   call.setAutoStartService(false);
-  const QDBusMessage reply = bus_.call(call, QDBus::Block, kActivateTimeoutMs);
+  const QDBusMessage reply =
+      bus_.call(call, QDBus::Block, static_cast<int>(kRunningInstanceAnswerTime.count()));
   if (reply.type() == QDBusMessage::ReplyMessage) {
-    return true;
+    return RunningInstance::kCameForward;
   }
   if (OwnerGone(reply.errorName())) {
     // It ended since the claim: the name is free for this one.
@@ -218,13 +223,15 @@ bool ApplicationService::ActivateOwner(const QVariantMap& platformData) {
       // A third start came first and runs now.
       return ActivateOwner(platformData);
     }
-    return false;
+    return RunningInstance::kGone;
   }
-  Report("the running Sixteen does not answer on the session bus (" +
-         reply.errorMessage().toStdString() + "); this one runs without the name " +
-         kApplicationId.toStdString());
+  // The owner's error is its own text: only its name is repeated, and only so far.
+  Report(NoAnswer(reply.errorName())
+             ? "the running Sixteen does not answer on the session bus; this one runs beside it"
+             : "the owner of " + kApplicationId.toStdString() + " on the session bus refused (" +
+                   Shown(reply.errorName()).toStdString() + "); this one runs beside it");
   claim_ = Claim::kFailed;
-  return false;
+  return RunningInstance::kSilent;
 }
 
 void ApplicationService::Release() {

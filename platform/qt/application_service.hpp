@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+#include "running_instance.hpp"
+
 namespace platform {
 
 // The program's org.freedesktop.Application on the session bus, under its application id: the
@@ -48,9 +50,10 @@ class ApplicationService final : public QDBusVirtualObject {
   // The answer to the claim; waits for it if it is not in yet.
   Claim Claimed();
   // Asks the program that owns the name to Activate, with this start's activation token or
-  // startup id; true once it has. When the owner has gone meanwhile, claims the name again and
-  // is false.
-  bool ActivateOwner(const QVariantMap& platformData);
+  // startup id. A third start that took the name meanwhile is asked in its place; where the
+  // owner had ended, the name is claimed again (kGone, and Claimed says how that went); one that
+  // does not answer leaves this one without the name (kSilent).
+  RunningInstance ActivateOwner(const QVariantMap& platformData);
   // Gives the name up: a start from now on runs.
   void Release();
 

@@ -222,10 +222,11 @@ TEST_F(DesktopActions, AStartWhileTheRunningOneHangsRuns) {
   EXPECT_TRUE(x11test::WaitUntil([&] { return weston.CountToplevels(SIXTEEN_APP_ID) == 2; }, 30s))
       << again->Stderr();
   EXPECT_TRUE(again->Running());
-  const std::string said = again->Stderr();
-  EXPECT_NE(said.find("sixteen: the running Sixteen does not answer on the session bus"),
-            std::string::npos)
-      << said;
+  // In one line, which is the first.
+  EXPECT_TRUE(again->Stderr().starts_with(
+      "sixteen: the running Sixteen does not answer on the session bus; this one runs beside "
+      "it\n"))
+      << again->Stderr();
   program->Signal(SIGCONT);
 }
 

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Desktop, SecondStart, testing::Values(true, false),
 
 // With or without a session bus: on X11 the lock is the bus name where there is a bus, an X
 // selection where there is none.
-class AfterACrash : public ProgramOnDisplay, public testing::WithParamInterface<bool> {
+class InASession : public ProgramOnDisplay, public testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     ProgramOnDisplay::SetUp();
@@ -79,6 +79,8 @@ class AfterACrash : public ProgramOnDisplay, public testing::WithParamInterface<
 
   std::unique_ptr<x11test::SessionBus> bus;
 };
+
+using AfterACrash = InASession;
 
 // The X server frees the selection with the program's connection, and the bus its name: what
 // a crashed program held never keeps a new start from running.
@@ -96,6 +98,34 @@ TEST_P(AfterACrash, ANewStartRuns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, AfterACrash, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "WithASessionBus" : "WithoutASessionBus";
+                         });
+
+using BesideAFrozenOne = InASession;
+
+// One that hangs (stopped here) holds the lock but does not answer: a new start waits for it
+// five seconds at most, then runs beside it and says so in one line.
+TEST_P(BesideAFrozenOne, ANewStartShowsItsWindowAndSaysWhy) {
+  Start();
+  if (bus != nullptr) {
+    ASSERT_TRUE(bus->WaitForName(SIXTEEN_APP_ID)) << program->Stderr();
+  }
+  program->Signal(SIGSTOP);
+  x11test::Process again({SIXTEEN_PROGRAM}, Environment());
+  EXPECT_TRUE(WaitUntil([&] { return client->FindWindows("sixteen").size() == 2; }, 20s))
+      << "no window of the new start; it says: " << again.Stderr();
+  EXPECT_TRUE(again.Running());
+  const std::string line = bus != nullptr
+                               ? "sixteen: the running Sixteen does not answer on the session "
+                                 "bus; this one runs beside it\n"
+                               : "sixteen: the running Sixteen does not answer; this one runs "
+                                 "beside it\n";
+  EXPECT_TRUE(again.Stderr().starts_with(line)) << again.Stderr();
+  program->Signal(SIGCONT);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, BesideAFrozenOne, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) {
                            return info.param ? "WithASessionBus" : "WithoutASessionBus";
                          });
