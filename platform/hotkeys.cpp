@@ -36,6 +36,12 @@ std::string TakenHotKeysText(const std::vector<std::string>& keys) {
          " are already taken by other programs; they will not reach this window";
 }
 
+std::string HeldBySilentSixteenText(const std::string& key) {
+  return key +
+         " is held by the Sixteen that runs already and does not answer; it will not reach "
+         "this window";
+}
+
 std::string HotKeyDescription(const std::string& key, const HotKeyPurpose& purpose,
                               Language language) {
   const bool chinese = language == Language::Chinese;

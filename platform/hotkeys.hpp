@@ -50,6 +50,9 @@ std::string HotKeyNames(const std::vector<std::string>& keys);
 
 // What the user is told of keys, named by HotKeyName, that other programs hold.
 std::string TakenHotKeysText(const std::vector<std::string>& keys);
+// What the user is told of a key that the Sixteen already running holds, one that did not answer
+// this one's start, which then runs beside it.
+std::string HeldBySilentSixteenText(const std::string& key);
 
 // What the desktop shows next to the key in `language`: the purpose, or else the key's name.
 std::string HotKeyDescription(const std::string& key, const HotKeyPurpose& purpose,

@@ -331,6 +331,7 @@ struct TApplication::Impl {
       }
       if (running == RunningInstance::kSilent) {
         Report("the running Sixteen does not answer; this one runs beside it");
+        besideSilentInstance = true;
         instanceLock.reset();
         return true;
       }
@@ -338,6 +339,8 @@ struct TApplication::Impl {
     instanceLock.reset();
     return true;
   }
+  // Set where this one runs because the instance that runs did not answer.
+  bool besideSilentInstance = false;
   // Asked for as soon as there is a connection; read when the window is shown.
   PendingAtom iconAtom;
 };
@@ -370,10 +373,13 @@ void TApplication::Run() {
   }
   if (impl_->service != nullptr) {
     // The name's answer is in by now: the form was made meanwhile.
-    if (impl_->service->Claimed() == ApplicationService::Claim::kTaken &&
-        impl_->service->ActivateOwner(impl_->platformData) == RunningInstance::kCameForward) {
-      // Another instance runs in this session, and has come forward.
-      return;
+    if (impl_->service->Claimed() == ApplicationService::Claim::kTaken) {
+      const RunningInstance running = impl_->service->ActivateOwner(impl_->platformData);
+      if (running == RunningInstance::kCameForward) {
+        // Another instance runs in this session, and has come forward.
+        return;
+      }
+      impl_->besideSilentInstance = running == RunningInstance::kSilent;
     }
     // The bus gave the name to no one: the lock decides instead.
     if (impl_->service->Claimed() == ApplicationService::Claim::kFailed &&
@@ -383,6 +389,7 @@ void TApplication::Run() {
   }
   mainForm_->Native().desktopActions =
       impl_->service != nullptr && impl_->service->Claimed() == ApplicationService::Claim::kOwned;
+  mainForm_->Native().besideSilentInstance = impl_->besideSilentInstance;
   QWidget& window = *mainForm_->Native().widget;
   if (impl_->instanceLock != nullptr) {
     impl_->instanceLock->SetMainWindow(static_cast<xcb_window_t>(window.winId()));

@@ -286,7 +286,10 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
     grab.keycode = *keycode;
     const std::uint8_t refusal = TryGrab(grab);
     if (refusal == kBadAccess) {
-      return {TakenHotKeysText({name}), true};
+      // Beside a Sixteen that does not answer, that one holds the keys it grabbed at its start.
+      return {form_.Native().besideSilentInstance ? HeldBySilentSixteenText(name)
+                                                  : TakenHotKeysText({name}),
+              true};
     }
     if (refusal != 0) {
       return {"the X server refused to grab " + name + " (X error " + std::to_string(refusal) +

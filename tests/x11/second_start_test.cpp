@@ -122,6 +122,13 @@ TEST_P(BesideAFrozenOne, ANewStartShowsItsWindowAndSaysWhy) {
                                : "sixteen: the running Sixteen does not answer; this one runs "
                                  "beside it\n";
   EXPECT_TRUE(again.Stderr().starts_with(line)) << again.Stderr();
+  // The keys are the frozen one's, and the new one says whose.
+  const std::string keys =
+      "sixteen: F5 is held by the Sixteen that runs already and does not answer; it will not "
+      "reach this window\n"
+      "sixteen: F6 is held by the Sixteen that runs already and does not answer; it will not "
+      "reach this window\n";
+  EXPECT_TRUE(WaitUntil([&] { return again.Stderr() == line + keys; })) << again.Stderr();
   program->Signal(SIGCONT);
 }
 
