@@ -44,8 +44,9 @@ std::unique_ptr<HotKeyBackend> GrabsOrNone(TForm& form, const std::string& noPor
   std::string line;
   if (xcb_connection_t* connection = QtXcbConnection(); connection != nullptr) {
     backend = MakeX11HotKeys(form, connection);
-    if (!noPortal.empty()) {
-      // Under XWayland the X server sees a key only while one of its own windows has the focus.
+    if (!noPortal.empty() && OnXWayland()) {
+      // Under XWayland the X server sees a key only while one of its own windows has the focus;
+      // another X server (WAYLAND_DISPLAY naming no compositor) sees them all.
       line = noPortal +
              "; the hot keys reach this window only while an X11 window has the keyboard focus";
     }
