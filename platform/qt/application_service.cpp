@@ -1,5 +1,7 @@
 #include "application_service.hpp"
 
+#include <malloc.h>
+
 #include <QDBusArgument>
 #include <QDBusError>
 #include <QDBusMessage>
@@ -9,6 +11,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <utility>
 
@@ -36,6 +39,14 @@ const QStringList kLaunchKeys{QStringLiteral("desktop-startup-id"),
 constexpr qsizetype kMaxLaunchIdBytes = 1024;
 // The platform data a launcher sends has a few entries; a caller's with more is refused unread.
 constexpr int kMaxPlatformDataEntries = 64;
+// The least time from one run of the calls' work to the next: calls that never stop are run no
+// more often than a screen refreshes, and ask no more of the window manager than that.
+constexpr std::chrono::milliseconds kRunSpacing{20};
+// Calls that come faster than they are handled wait in Qt's queue; once worked through, the
+// memory that held them is free but kept by the C library. After this many calls it is given
+// back to the system, once the calls have stopped for a while.
+constexpr int kBurstCalls = 1000;
+constexpr std::chrono::milliseconds kQuietAfterBurst{500};
 // How much of a caller's text an error repeats.
 constexpr qsizetype kShownCharacters = 64;
 
@@ -175,8 +186,13 @@ QString ApplicationObjectPath(const QString& applicationId) {
 ApplicationService::ApplicationService(QDBusConnection bus, Handlers handlers)
     : bus_(std::move(bus)), handlers_(std::move(handlers)) {
   runTimer_.setSingleShot(true);
-  runTimer_.setInterval(0);
   QObject::connect(&runTimer_, &QTimer::timeout, this, [this] { RunWaitingCalls(); });
+  trimTimer_.setSingleShot(true);
+  trimTimer_.setInterval(kQuietAfterBurst);
+  QObject::connect(&trimTimer_, &QTimer::timeout, this, [this] {
+    callsSinceTrim_ = 0;
+    malloc_trim(0);
+  });
   // The object is there before the name: a call that comes as soon as the name is ours finds it.
   if (!bus_.registerVirtualObject(ApplicationObjectPath(kApplicationId), this)) {
     claim_ = Claim::kFailed;
@@ -268,6 +284,9 @@ bool ApplicationService::handleMessage(const QDBusMessage& message,
   if (message.type() != QDBusMessage::MethodCallMessage) {
     return false;
   }
+  if (++callsSinceTrim_ >= kBurstCalls) {
+    trimTimer_.start();
+  }
   if (message.interface() == kPropertiesInterface) {
     AnswerProperties(message, connection);
     return true;
@@ -339,10 +358,15 @@ void ApplicationService::AnswerApplication(const QDBusMessage& message,
                 QStringLiteral("%1 has no method %2").arg(kInterface, Shown(method)));
   }
   answer(message.createReply());
-  runTimer_.start();
+  if (!runTimer_.isActive()) {
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(
+        lastRun_ + kRunSpacing - std::chrono::steady_clock::now());
+    runTimer_.start(std::max(wait, std::chrono::milliseconds::zero()));
+  }
 }
 
 void ApplicationService::RunWaitingCalls() {
+  lastRun_ = std::chrono::steady_clock::now();
   if (const std::optional<QVariantMap> platformData = std::exchange(waitingActivation_, {})) {
     handlers_.activate(*platformData);
   }

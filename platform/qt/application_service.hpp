@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QVariantMap>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -74,8 +75,12 @@ class ApplicationService final : public QDBusVirtualObject {
   std::optional<Claim> claim_;
   std::optional<QVariantMap> waitingActivation_;
   QStringList waitingActions_;
-  // Runs them once the event loop has handled what came before.
+  // Runs them once the event loop has handled what came before, and a while after the last run.
   QTimer runTimer_;
+  std::chrono::steady_clock::time_point lastRun_;
+  // Gives the memory of a burst of calls back once they have stopped.
+  QTimer trimTimer_;
+  int callsSinceTrim_ = 0;
 };
 
 // The application id's object path, as freedesktop.org's desktop entry rules derive it: every '.'

@@ -32,8 +32,9 @@ const Backlog kBacklogs[] = {
 };
 
 constexpr int kCalls = 50000;
-// Resident memory the program may keep once the backlog is through, in KiB: a backlog worked
-// through as it comes leaves nothing behind, one queued whole kept some 20 MB.
+// Resident memory the program may keep once the backlog is through, in KiB: the queue of the
+// calls waiting to be handled, some MB at its highest, is given back; one that kept the whole
+// backlog kept some 20 MB.
 constexpr long kMemoryKeptKiB = 4096;
 
 // The program on an own Xvfb with a session bus, the calls piled up while it was stopped and
@@ -79,9 +80,12 @@ TEST_P(ActionBacklog, KeepsAnsweringLeavesOneWindowAndGivesTheMemoryBack) {
     std::this_thread::sleep_for(1500ms);
     EXPECT_EQ(Title(), title) << "the last stop did not stop the stopwatch";
   }
-  const long after = program->ResidentKiB();
-  EXPECT_LE(after - before, kMemoryKeptKiB)
-      << "resident KiB before the backlog " << before << ", after it " << after;
+  long after = 0;
+  EXPECT_TRUE(WaitUntil([&] {
+    after = program->ResidentKiB();
+    return after - before <= kMemoryKeptKiB;
+  })) << "resident KiB before the backlog "
+      << before << ", after it " << after;
   EXPECT_TRUE(program->Running());
   EXPECT_EQ(program->Stderr(), "");
   std::cout << GetParam().name << ": " << kCalls << " calls, resident " << before
