@@ -155,13 +155,18 @@ void AnswerProperties(const QDBusMessage& message, const QDBusConnection& connec
   const bool known = interface == kInterface || interface == kPropertiesInterface ||
                      interface == QLatin1String("org.freedesktop.DBus.Introspectable") ||
                      interface == QLatin1String("org.freedesktop.DBus.Peer");
-  const bool getAll = method == QLatin1String("GetAll") && signature == QLatin1String("s");
-  const bool get = method == QLatin1String("Get") && signature == QLatin1String("ss");
-  const bool set = method == QLatin1String("Set") && signature == QLatin1String("ssv");
+  const bool getAll = method == QLatin1String("GetAll");
+  const bool get = method == QLatin1String("Get");
+  const bool set = method == QLatin1String("Set");
+  const QString wanted = getAll ? QStringLiteral("s")
+                         : get  ? QStringLiteral("ss")
+                                : QStringLiteral("ssv");
   if (!getAll && !get && !set) {
     fail(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
-         QStringLiteral("%1 has no method %2 (%3)")
-             .arg(kPropertiesInterface, Shown(method), Shown(signature)));
+         QStringLiteral("%1 has no method %2").arg(kPropertiesInterface, Shown(method)));
+  } else if (signature != wanted) {
+    fail(kInvalidArgs,
+         QStringLiteral("%1 takes (%2), not (%3)").arg(method, wanted, Shown(signature)));
   } else if (!known) {
     fail(QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface"),
          QStringLiteral("this object has no interface %1").arg(Shown(interface)));
