@@ -1,7 +1,12 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
+
+#include "session_bus.hpp"
+#include "x11_harness.hpp"
 
 // Platform data that no launcher gives Activate or ActivateAction, as another program on the
 // session bus may send it: the arguments of SessionBus::CallApplication after the method (and
@@ -24,3 +29,23 @@ inline const BadPlatformData kBadPlatformData[] = {
     {"TokenOfBytes", {"activation-token", "bytes", "40"}},
     {"AThousandEntries", {"entry", "entries", "1000"}},
 };
+
+// Calls `method` (Activate, or ActivateAction of deal) of the program on `bus` with each of
+// them, and expects an InvalidArgs error that does not repeat what it was sent, and `program`
+// still running.
+inline void ExpectEachRefused(const x11test::SessionBus& bus, const std::string& method,
+                              x11test::Process& program) {
+  for (const BadPlatformData& bad : kBadPlatformData) {
+    SCOPED_TRACE(bad.name);
+    std::vector<std::string> call{method};
+    if (method == "ActivateAction") {
+      call.emplace_back("deal");
+    }
+    call.insert(call.end(), bad.entry.begin(), bad.entry.end());
+    const std::string error = bus.CallApplication(call);
+    EXPECT_TRUE(error.starts_with("org.freedesktop.DBus.Error.InvalidArgs\t"))
+        << error.substr(0, 200);
+    EXPECT_LT(error.size(), 200U) << "the error repeats what it was sent: " << error.substr(0, 400);
+    ASSERT_TRUE(program.Running());
+  }
+}

@@ -117,19 +117,7 @@ class BadPlatformDataOnWayland : public DesktopActions,
 TEST_P(BadPlatformDataOnWayland, IsRefused) {
   Start();
   ASSERT_TRUE(bus.WaitForName(SIXTEEN_APP_ID)) << program->Stderr();
-  for (const BadPlatformData& bad : kBadPlatformData) {
-    SCOPED_TRACE(bad.name);
-    std::vector<std::string> call{GetParam()};
-    if (GetParam() == "ActivateAction") {
-      call.emplace_back("deal");
-    }
-    call.insert(call.end(), bad.entry.begin(), bad.entry.end());
-    const std::string error = bus.CallApplication(call);
-    EXPECT_TRUE(error.starts_with("org.freedesktop.DBus.Error.InvalidArgs\t"))
-        << error.substr(0, 200);
-    EXPECT_LT(error.size(), 200U) << "the error repeats what it was sent";
-    ASSERT_TRUE(program->Running());
-  }
+  ExpectEachRefused(bus, GetParam(), *program);
   // A good call after them is answered, and is the first to change anything.
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(Title(), kTitle) << "an action ran with platform data it refused";

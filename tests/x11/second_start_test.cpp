@@ -195,19 +195,7 @@ TEST_P(BadPlatformDataOnX11, IsRefusedAndNeverReachesTheWindowManager) {
             "");
   ASSERT_TRUE(WaitUntil(
       [&] { return client->StringProperty(*window, "_NET_STARTUP_ID") == "panel-1_TIME42"; }));
-  for (const BadPlatformData& bad : kBadPlatformData) {
-    SCOPED_TRACE(bad.name);
-    std::vector<std::string> call{GetParam()};
-    if (GetParam() == "ActivateAction") {
-      call.emplace_back("deal");
-    }
-    call.insert(call.end(), bad.entry.begin(), bad.entry.end());
-    const std::string error = bus.CallApplication(call);
-    EXPECT_TRUE(error.starts_with("org.freedesktop.DBus.Error.InvalidArgs\t"))
-        << error.substr(0, 200);
-    EXPECT_LT(error.size(), 200U) << "the error repeats what it was sent: " << error.substr(0, 400);
-    ASSERT_TRUE(program->Running());
-  }
+  ExpectEachRefused(bus, GetParam(), *program);
   ASSERT_TRUE(client->Ping(*window));
   EXPECT_EQ(client->StringProperty(*window, "_NET_STARTUP_ID"), "panel-1_TIME42");
   EXPECT_EQ(Title(), kTitle) << "an action ran with platform data it refused";
