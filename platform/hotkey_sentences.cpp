@@ -50,6 +50,12 @@ std::string TakenHotKeysText(const std::vector<std::string>& keys) {
          " are already taken by other programs; they will not reach this window";
 }
 
+std::string HeldBySilentSixteenText(const std::string& key) {
+  return key +
+         " is held by the Sixteen that runs already and does not answer; it will not reach this "
+         "window";
+}
+
 std::string MissingKeyText(const std::string& key) { return key + " is not on this keyboard"; }
 
 std::string RefusedGrabText(const std::string& key, int error) {

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QWidget>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -27,12 +28,17 @@
 #include "hotkeys_qt.hpp"
 #include "instance_lock.hpp"
 #include "language.hpp"
+#include "report.hpp"
+#include "running_instance.hpp"
 #include "session_bus.hpp"
 #include "window_icon.hpp"
 #include "x11.hpp"
 
 namespace platform {
 namespace {
+
+// How often a start tries to take the instance lock from instances that end as it asks them.
+constexpr int kLockTries = 3;
 
 // Ends the program with one line and status 1. Two threads can meet a broken connection at once
 // (Qt's Wayland plugin reads the connection on a thread of its own as well): the first says so
@@ -221,17 +227,25 @@ std::unique_ptr<ApplicationService> ServeOnSessionBus(const std::function<TForm*
   if (!bus.isConnected()) {
     return nullptr;
   }
-  return std::make_unique<ApplicationService>(
-      bus, ApplicationService::Handlers{[mainForm](const QVariantMap& platformData) {
-                                          if (TForm* form = mainForm(); form != nullptr) {
-                                            BringForward(*form->Native().widget, platformData);
-                                          }
-                                        },
-                                        [mainForm](const QString& action) {
-                                          TForm* form = mainForm();
-                                          return form != nullptr &&
-                                                 RunHotKeyAction(*form, action.toStdString());
-                                        }});
+  ApplicationService::Handlers handlers;
+  handlers.activate = [mainForm](const QVariantMap& platformData) {
+    if (TForm* form = mainForm(); form != nullptr) {
+      BringForward(*form->Native().widget, platformData);
+    }
+  };
+  handlers.hasAction = [mainForm](const QString& action) {
+    const TForm* form = mainForm();
+    return form != nullptr &&
+           std::ranges::any_of(form->Native().hotKeyActions, [&](const auto& key) {
+             return QString::fromStdString(key.second) == action;
+           });
+  };
+  handlers.action = [mainForm](const QString& action) {
+    if (TForm* form = mainForm(); form != nullptr) {
+      RunHotKeyAction(*form, action.toStdString());
+    }
+  };
+  return std::make_unique<ApplicationService>(bus, std::move(handlers));
 }
 
 }  // namespace
@@ -300,16 +314,33 @@ struct TApplication::Impl {
   std::unique_ptr<ApplicationService> service;
 
   // One instance per user and X display where the session bus does not keep it to one per
-  // session. False when another instance holds the lock; it has been asked to come forward.
+  // session. False when another instance holds the lock and has been brought forward; true when
+  // this one is to run: with the lock, or without it beside an instance that does not answer.
   bool TakeInstanceLock() {
-    instanceLock = std::make_unique<InstanceLock>();
-    if (!instanceLock->AnotherRuns()) {
-      return true;
+    // An instance that ended as it was asked leaves the lock free: take it then, as often as
+    // starts that come and go at once make that happen.
+    for (int tries = 0; tries < kLockTries; ++tries) {
+      instanceLock = std::make_unique<InstanceLock>();
+      if (!instanceLock->AnotherRuns()) {
+        return true;
+      }
+      const RunningInstance running = instanceLock->BringRunningForward(
+          platformData.value(QStringLiteral("desktop-startup-id")).toString().toStdString());
+      if (running == RunningInstance::kCameForward) {
+        return false;
+      }
+      if (running == RunningInstance::kSilent) {
+        Report("the running Sixteen does not answer; this one runs beside it");
+        besideSilentInstance = true;
+        instanceLock.reset();
+        return true;
+      }
     }
-    instanceLock->BringRunningForward(
-        platformData.value(QStringLiteral("desktop-startup-id")).toString().toStdString());
-    return false;
+    instanceLock.reset();
+    return true;
   }
+  // Set where this one runs because the instance that runs did not answer.
+  bool besideSilentInstance = false;
   // Asked for as soon as there is a connection; read when the window is shown.
   PendingAtom iconAtom;
 };
@@ -342,10 +373,13 @@ void TApplication::Run() {
   }
   if (impl_->service != nullptr) {
     // The name's answer is in by now: the form was made meanwhile.
-    if (impl_->service->Claimed() == ApplicationService::Claim::kTaken &&
-        impl_->service->ActivateOwner(impl_->platformData)) {
-      // Another instance runs in this session, and has come forward.
-      return;
+    if (impl_->service->Claimed() == ApplicationService::Claim::kTaken) {
+      const RunningInstance running = impl_->service->ActivateOwner(impl_->platformData);
+      if (running == RunningInstance::kCameForward) {
+        // Another instance runs in this session, and has come forward.
+        return;
+      }
+      impl_->besideSilentInstance = running == RunningInstance::kSilent;
     }
     // The bus gave the name to no one: the lock decides instead.
     if (impl_->service->Claimed() == ApplicationService::Claim::kFailed &&
@@ -355,6 +389,7 @@ void TApplication::Run() {
   }
   mainForm_->Native().desktopActions =
       impl_->service != nullptr && impl_->service->Claimed() == ApplicationService::Claim::kOwned;
+  mainForm_->Native().besideSilentInstance = impl_->besideSilentInstance;
   QWidget& window = *mainForm_->Native().widget;
   if (impl_->instanceLock != nullptr) {
     impl_->instanceLock->SetMainWindow(static_cast<xcb_window_t>(window.winId()));

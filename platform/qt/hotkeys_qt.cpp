@@ -42,7 +42,9 @@ std::unique_ptr<HotKeyBackend> GrabsOrNone(TForm& form, const std::string& noPor
   std::string line;
   if (xcb_connection_t* connection = QtXcbConnection(); connection != nullptr) {
     backend = MakeX11HotKeys(form, connection);
-    if (!noPortal.empty()) {
+    if (!noPortal.empty() && OnXWayland()) {
+      // Under XWayland the X server sees a key only while one of its own windows has the focus;
+      // another X server (WAYLAND_DISPLAY naming no compositor) sees them all.
       line = XWaylandKeysText(noPortal);
     }
   } else {

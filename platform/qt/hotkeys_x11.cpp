@@ -289,7 +289,10 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
     grab.keycode = *keycode;
     const std::uint8_t refusal = TryGrab(grab);
     if (refusal == kBadAccess) {
-      return {HotKeyHold::kTaken, TakenHotKeysText({name})};
+      // Beside a Sixteen that does not answer, that one holds the keys it grabbed at its start.
+      return {HotKeyHold::kTaken, form_.Native().besideSilentInstance
+                                      ? HeldBySilentSixteenText(name)
+                                      : TakenHotKeysText({name})};
     }
     if (refusal != 0) {
       return {HotKeyHold::kUnavailable, RefusedGrabText(name, refusal)};

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "running_instance.hpp"
+
 namespace platform {
 
 // At most one running program per user and X display, where no session bus keeps it to one per
@@ -25,8 +27,11 @@ class InstanceLock {
   // Names the main window that a later start brings forward.
   void SetMainWindow(xcb_window_t window);
   // Brings the main window of the instance that holds the lock forward, for the user's start
-  // of this one with that startup notification id (empty if none).
-  void BringRunningForward(std::string_view startupId);
+  // of this one with that startup notification id (empty if none), once that instance has shown
+  // that it handles its window's events: it answers a ping (_NET_WM_PING) there. One that does
+  // not answer in time is left as it is (kSilent); where it has ended meanwhile, nothing is
+  // done (kGone) and the lock can be taken anew.
+  RunningInstance BringRunningForward(std::string_view startupId);
 
  private:
   xcb_connection_t* connection_ = nullptr;

@@ -1,9 +1,14 @@
 #include "x11.hpp"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QtGui/qguiapplication_platform.h>
 #include <QGuiApplication>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -89,6 +94,36 @@ void BringWindowForward(xcb_connection_t* connection, xcb_window_t window,
   // A round trip: the requests are with the server before the caller goes on (or ends).
   const XcbReply<xcb_get_input_focus_reply_t> synced(
       xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr), &std::free);
+}
+
+bool OnXWayland() {
+  const char* display = std::getenv("WAYLAND_DISPLAY");
+  const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
+  if (QtXcbConnection() == nullptr || display == nullptr || *display == '\0') {
+    return false;
+  }
+  // A relative name is looked up in XDG_RUNTIME_DIR, as the Wayland library does.
+  std::string path = display;
+  if (!path.starts_with('/')) {
+    if (runtimeDir == nullptr || *runtimeDir != '/') {
+      return false;
+    }
+    path = std::string(runtimeDir) + "/" + path;
+  }
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof(address.sun_path)) {
+    return false;
+  }
+  path.copy(std::data(address.sun_path), path.size());
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (socket < 0) {
+    return false;
+  }
+  const bool listens =
+      connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+  close(socket);
+  return listens;
 }
 
 int DefaultScreenNumber() {

@@ -57,6 +57,11 @@ int DefaultScreenNumber();
 // The root window of that screen (the last one if the display has fewer).
 xcb_window_t ScreenRoot(xcb_connection_t* connection, int screen);
 
+// Whether the X server Qt runs on is, as far as can be told, a Wayland compositor's XWayland: a
+// compositor listens where WAYLAND_DISPLAY says. Such a server sees a key only while one of its
+// own windows has the focus.
+bool OnXWayland();
+
 // Brings a top-level window to the front and gives it the focus, restored if it was minimised or
 // unmapped, at the user's request made at `time` (XCB_CURRENT_TIME if unknown). `startupId` is
 // the launcher's startup notification id for the request, if any: the window manager weighs the

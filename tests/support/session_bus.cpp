@@ -103,6 +103,31 @@ std::string SessionBus::CallForError(const std::string& destination, const std::
   return err.substr(start, err.find(':', start) - start);
 }
 
+std::string SessionBus::CallApplication(const std::vector<std::string>& arguments) const {
+  std::vector<std::string> argv{SIXTEEN_BUS_CALLER, address_, "call"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  Process call(argv, {});
+  const auto status = call.Wait(60s);
+  if (!status.has_value() || !WIFEXITED(*status) || WEXITSTATUS(*status) > 1) {
+    throw std::runtime_error("bus_caller did not call: " + call.Stderr());
+  }
+  std::string said = call.Stderr();
+  if (!said.empty() && said.back() == '\n') {
+    said.pop_back();
+  }
+  return said;
+}
+
+void SessionBus::SendActions(int count, const std::vector<std::string>& actions) const {
+  std::vector<std::string> argv{SIXTEEN_BUS_CALLER, address_, "send", std::to_string(count)};
+  argv.insert(argv.end(), actions.begin(), actions.end());
+  Process send(argv, {});
+  const auto status = send.Wait(120s);
+  if (!status.has_value() || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+    throw std::runtime_error("bus_caller did not send: " + send.Stderr());
+  }
+}
+
 bool SessionBus::WaitForName(const std::string& name, std::chrono::milliseconds timeout) const {
   return WaitUntil(
       [&] {

@@ -32,6 +32,13 @@ class SessionBus {
   std::string CallForError(const std::string& destination, const std::string& path,
                            const std::string& method,
                            const std::vector<std::string>& arguments) const;
+  // Calls the program's org.freedesktop.Application with bus_caller's `call` (bus_caller.cpp),
+  // which sends what gdbus cannot: the error it was answered with, as "name<TAB>text", empty if
+  // the call returned.
+  std::string CallApplication(const std::vector<std::string>& arguments) const;
+  // Sends `count` ActivateAction calls that ask for no answer, the actions in turn, as fast as
+  // the bus takes them; returns once the bus has them all.
+  void SendActions(int count, const std::vector<std::string>& actions) const;
   // Waits for the name to have an owner on the bus.
   bool WaitForName(const std::string& name, std::chrono::milliseconds timeout = 20s) const;
 

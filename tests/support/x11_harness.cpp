@@ -4,12 +4,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +20,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -208,6 +212,27 @@ long Process::ResidentKiB() const {
     }
   }
   return -1;
+}
+
+ListeningSocket::ListeningSocket(std::string path) : path_(std::move(path)) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path_.size() >= sizeof(address.sun_path)) {
+    throw std::runtime_error("socket path too long: " + path_);
+  }
+  path_.copy(address.sun_path, path_.size());
+  // One a test that was killed left behind.
+  unlink(path_.c_str());
+  fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd_ < 0 || bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+      listen(fd_, 16) != 0) {
+    throw std::runtime_error("cannot listen at " + path_ + ": " + std::strerror(errno));
+  }
+}
+
+ListeningSocket::~ListeningSocket() {
+  close(fd_);
+  unlink(path_.c_str());
 }
 
 Xvfb::Xvfb(int width, int height) {

@@ -47,6 +47,20 @@ class Process {
   std::string stderrPath_;
 };
 
+// A Unix socket listening at a path and never answering, as a stand-in for a server that a
+// program only looks for there; closed and removed on destruction.
+class ListeningSocket {
+ public:
+  explicit ListeningSocket(std::string path);
+  ListeningSocket(const ListeningSocket&) = delete;
+  ListeningSocket& operator=(const ListeningSocket&) = delete;
+  ~ListeningSocket();
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
 // An Xvfb server on a display number it picked itself; ended on destruction.
 class Xvfb {
  public:

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "bad_platform_data.hpp"
 #include "weston_fixture.hpp"
 
 namespace {
@@ -108,6 +109,58 @@ INSTANTIATE_TEST_SUITE_P(Calls, BadCaller, testing::ValuesIn(kBadCalls),
                            return std::string(info.param.name);
                          });
 
+// Platform data that no launcher gives, to Activate and to ActivateAction: the caller gets an
+// error that does not repeat it, and the program runs on as it was.
+class BadPlatformDataOnWayland : public DesktopActions,
+                                 public testing::WithParamInterface<std::string> {};
+
+TEST_P(BadPlatformDataOnWayland, IsRefused) {
+  Start();
+  ASSERT_TRUE(bus.WaitForName(SIXTEEN_APP_ID)) << program->Stderr();
+  ExpectEachRefused(bus, GetParam(), *program);
+  // A good call after them is answered, and is the first to change anything.
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(Title(), kTitle) << "an action ran with platform data it refused";
+  EXPECT_EQ(CallForError("ActivateAction",
+                         {"'deal'", "[]", "{'activation-token': <'token-of-the-desktop'>}"}),
+            "");
+  EXPECT_TRUE(TitleStartsWith(kRunning)) << Title();
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, BadPlatformDataOnWayland,
+                         testing::Values("Activate", "ActivateAction"));
+
+// A caller's text is repeated in an error only so far: an action name of a megabyte is not sent
+// back whole.
+TEST_F(DesktopActions, AnErrorRepeatsOnlyTheStartOfAHugeName) {
+  Start();
+  ASSERT_TRUE(bus.WaitForName(SIXTEEN_APP_ID)) << program->Stderr();
+  const std::string error = bus.CallApplication({"ActivateAction", "long:1048576"});
+  EXPECT_TRUE(
+      error.starts_with("org.freedesktop.DBus.Error.InvalidArgs\tSixteen has no action aaa"))
+      << error.substr(0, 200);
+  EXPECT_LT(error.size(), 200U);
+  EXPECT_TRUE(program->Running());
+}
+
+// org.freedesktop.Application has no properties, and the standard Properties interface says so.
+TEST_F(DesktopActions, PropertiesAnswerAsForAnInterfaceWithNone) {
+  Start();
+  ASSERT_TRUE(bus.WaitForName(SIXTEEN_APP_ID)) << program->Stderr();
+  const auto properties = [&](const std::string& method, const std::vector<std::string>& args) {
+    return bus.CallForError(SIXTEEN_APP_ID, kObjectPath,
+                            "org.freedesktop.DBus.Properties." + method, args);
+  };
+  EXPECT_EQ(properties("GetAll", {"'org.freedesktop.Application'"}), "");
+  EXPECT_EQ(properties("Get", {"'org.freedesktop.Application'", "'Name'"}),
+            "org.freedesktop.DBus.Error.UnknownProperty");
+  EXPECT_EQ(properties("Set", {"'org.freedesktop.Application'", "'Name'", "<'x'>"}),
+            "org.freedesktop.DBus.Error.UnknownProperty");
+  EXPECT_EQ(properties("GetAll", {"'org.example.Nothing'"}),
+            "org.freedesktop.DBus.Error.UnknownInterface");
+  EXPECT_TRUE(program->Running());
+}
+
 TEST_F(DesktopActions, ASecondStartBringsTheRunningOneForwardAndEndsWithStatusZero) {
   Start();
   ASSERT_TRUE(bus.WaitForName(SIXTEEN_APP_ID)) << program->Stderr();
@@ -157,10 +210,11 @@ TEST_F(DesktopActions, AStartWhileTheRunningOneHangsRuns) {
   EXPECT_TRUE(x11test::WaitUntil([&] { return weston.CountToplevels(SIXTEEN_APP_ID) == 2; }, 30s))
       << again->Stderr();
   EXPECT_TRUE(again->Running());
-  const std::string said = again->Stderr();
-  EXPECT_NE(said.find("sixteen: the running Sixteen does not answer on the session bus"),
-            std::string::npos)
-      << said;
+  // In one line, which is the first.
+  EXPECT_TRUE(again->Stderr().starts_with(
+      "sixteen: the running Sixteen does not answer on the session bus; this one runs beside "
+      "it\n"))
+      << again->Stderr();
   program->Signal(SIGCONT);
 }
 

@@ -9,10 +9,12 @@
 #include "session_bus.hpp"
 #include "test_portal.hpp"
 
-// The program on an own Xvfb, in what it takes for a Wayland session (WAYLAND_DISPLAY set, to
-// nothing that exists), with a session bus of the test's own and the test portal on it.
+// The program on an own Xvfb, as on XWayland in a Wayland session (WAYLAND_DISPLAY names a
+// socket that listens, as a compositor's does, and never answers; Qt is told to take the X11
+// window), with a session bus of the test's own and the test portal on it.
 class ProgramWithPortal : public ProgramOnDisplay {
  protected:
+  void SetUp() override;
   std::map<std::string, std::string> Environment() const override;
 
   void StartPortal(const std::vector<std::string>& options) { testPortal.Start(options); }
@@ -33,4 +35,5 @@ class ProgramWithPortal : public ProgramOnDisplay {
   std::string& portalName = testPortal.name;
   const std::string& statePath = testPortal.statePath;
   std::map<std::string, std::string> extraEnvironment;
+  std::unique_ptr<x11test::ListeningSocket> compositor;
 };

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -187,6 +188,23 @@ TEST_F(TakenHotKey, IsReportedAndTheProgramKeepsRunning) {
   EXPECT_EQ(client->ReceivedKeys(), std::vector<xcb_keysym_t>{x11test::kF4});
   EXPECT_TRUE(program->Running());
   EXPECT_EQ(Title(), kTitle);
+}
+
+// WAYLAND_DISPLAY naming no compositor, a plain file, beside a working X display: the program
+// runs on X11, where F5 and F6 reach it whichever window has the focus, and says nothing of
+// XWayland, which sees keys only while one of its own windows has the focus.
+TEST_F(ProgramOnDisplay, WithAWaylandDisplayOfNoCompositorTheKeysAreGlobal) {
+  const std::string plainFile = runtimeDir + "/wayland-0";
+  std::ofstream{plainFile} << "";
+  environment["WAYLAND_DISPLAY"] = plainFile;
+  Start();
+  client->CreateFocusWindow();
+  ASSERT_TRUE(client->Ping(*window));
+  client->Tap(x11test::kF5);
+  EXPECT_TRUE(TitleStartsWith(kRunning)) << Title();
+  const auto keys = client->ReceivedKeys();
+  EXPECT_EQ(std::count(keys.begin(), keys.end(), x11test::kF5), 0);
+  EXPECT_EQ(program->Stderr(), "");
 }
 
 }  // namespace

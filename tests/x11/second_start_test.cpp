@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bad_platform_data.hpp"
 #include "program_fixture.hpp"
 #include "session_bus.hpp"
 
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Desktop, SecondStart, testing::Values(true, false),
 
 // With or without a session bus: on X11 the lock is the bus name where there is a bus, an X
 // selection where there is none.
-class AfterACrash : public ProgramOnDisplay, public testing::WithParamInterface<bool> {
+class InASession : public ProgramOnDisplay, public testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     ProgramOnDisplay::SetUp();
@@ -78,6 +79,8 @@ class AfterACrash : public ProgramOnDisplay, public testing::WithParamInterface<
 
   std::unique_ptr<x11test::SessionBus> bus;
 };
+
+using AfterACrash = InASession;
 
 // The X server frees the selection with the program's connection, and the bus its name: what
 // a crashed program held never keeps a new start from running.
@@ -95,6 +98,41 @@ TEST_P(AfterACrash, ANewStartRuns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, AfterACrash, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "WithASessionBus" : "WithoutASessionBus";
+                         });
+
+using BesideAFrozenOne = InASession;
+
+// One that hangs (stopped here) holds the lock but does not answer: a new start waits for it
+// five seconds at most, then runs beside it and says so in one line.
+TEST_P(BesideAFrozenOne, ANewStartShowsItsWindowAndSaysWhy) {
+  Start();
+  if (bus != nullptr) {
+    ASSERT_TRUE(bus->WaitForName(SIXTEEN_APP_ID)) << program->Stderr();
+  }
+  program->Signal(SIGSTOP);
+  x11test::Process again({SIXTEEN_PROGRAM}, Environment());
+  EXPECT_TRUE(WaitUntil([&] { return client->FindWindows("sixteen").size() == 2; }, 20s))
+      << "no window of the new start; it says: " << again.Stderr();
+  EXPECT_TRUE(again.Running());
+  const std::string line = bus != nullptr
+                               ? "sixteen: the running Sixteen does not answer on the session "
+                                 "bus; this one runs beside it\n"
+                               : "sixteen: the running Sixteen does not answer; this one runs "
+                                 "beside it\n";
+  EXPECT_TRUE(again.Stderr().starts_with(line)) << again.Stderr();
+  // The keys are the frozen one's, and the new one says whose.
+  const std::string keys =
+      "sixteen: F5 is held by the Sixteen that runs already and does not answer; it will not "
+      "reach this window\n"
+      "sixteen: F6 is held by the Sixteen that runs already and does not answer; it will not "
+      "reach this window\n";
+  EXPECT_TRUE(WaitUntil([&] { return again.Stderr() == line + keys; })) << again.Stderr();
+  program->Signal(SIGCONT);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, BesideAFrozenOne, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) {
                            return info.param ? "WithASessionBus" : "WithoutASessionBus";
                          });
@@ -139,6 +177,33 @@ TEST_F(WithASessionBus, TheActionsRunAndASecondStartEndsWithStatusZero) {
   EXPECT_TRUE(WaitUntil(
       [&] { return client->StringProperty(*window, "_NET_STARTUP_ID") == "panel-2_TIME4343"; }));
 }
+
+// Platform data that no launcher gives, to Activate and to ActivateAction: the caller gets an
+// error that does not repeat it, the program runs on, and nothing of it reaches the window
+// manager.
+class BadPlatformDataOnX11 : public WithASessionBus,
+                             public testing::WithParamInterface<std::string> {};
+
+TEST_P(BadPlatformDataOnX11, IsRefusedAndNeverReachesTheWindowManager) {
+  StartWindowManager();
+  Start();
+  ASSERT_TRUE(bus.WaitForName(SIXTEEN_APP_ID)) << program->Stderr();
+  // A launcher's startup id first: the window manager has that one.
+  ASSERT_EQ(bus.CallForError(SIXTEEN_APP_ID, "/invalid/example/sixteen",
+                             "org.freedesktop.Application.Activate",
+                             {"{'desktop-startup-id': <'panel-1_TIME42'>}"}),
+            "");
+  ASSERT_TRUE(WaitUntil(
+      [&] { return client->StringProperty(*window, "_NET_STARTUP_ID") == "panel-1_TIME42"; }));
+  ExpectEachRefused(bus, GetParam(), *program);
+  ASSERT_TRUE(client->Ping(*window));
+  EXPECT_EQ(client->StringProperty(*window, "_NET_STARTUP_ID"), "panel-1_TIME42");
+  EXPECT_EQ(Title(), kTitle) << "an action ran with platform data it refused";
+  EXPECT_EQ(program->Stderr(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, BadPlatformDataOnX11,
+                         testing::Values("Activate", "ActivateAction"));
 
 // Where the bus refuses the program its name, the X lock still keeps to one window.
 class OnABusThatRefusesTheName : public ProgramOnDisplay {
