@@ -25,6 +25,7 @@
 #include "application.hpp"
 #include "application_service.hpp"
 #include "form_impl.hpp"
+#include "hotkey_press.hpp"
 #include "hotkeys_qt.hpp"
 #include "instance_lock.hpp"
 #include "language.hpp"
@@ -234,11 +235,8 @@ std::unique_ptr<ApplicationService> ServeOnSessionBus(const std::function<TForm*
     }
   };
   handlers.hasAction = [mainForm](const QString& action) {
-    const TForm* form = mainForm();
-    return form != nullptr &&
-           std::ranges::any_of(form->Native().hotKeyActions, [&](const auto& key) {
-             return QString::fromStdString(key.second) == action;
-           });
+    TForm* form = mainForm();
+    return form != nullptr && HotKeysOf(*form).FindAction(action.toStdString()) != nullptr;
   };
   handlers.action = [mainForm](const QString& action) {
     if (TForm* form = mainForm(); form != nullptr) {
