@@ -35,6 +35,11 @@ HotKeyBackend& HotKeyBackendOf(TForm& form) {
   return *form.hotKeyBackend_;
 }
 
+std::string TakenHotKeysLine(TForm& form, const std::vector<std::string>& keys) {
+  return HotKeysOf(form).BesideSilentSixteen() ? HeldBySilentSixteenText(keys)
+                                               : TakenHotKeysText(keys);
+}
+
 void ReportTakenHotKeys(TForm& form, const std::vector<int>& ids, const std::string& line) {
   Report(line);
   // The notice is given for the first key the form finds taken, and names all there are by then.
@@ -50,7 +55,7 @@ void ReportTakenHotKeys(TForm& form, const std::vector<int>& ids, const std::str
   PostToForm(form, [&form] {
     const std::vector<std::string> taken = HotKeysOf(form).TakenNames();
     if (!taken.empty()) {
-      Notice(TakenHotKeysText(taken));
+      Notice(TakenHotKeysLine(form, taken));
     }
   });
 }

@@ -24,6 +24,10 @@ std::optional<TMessage> HotKeyMessage(const HotKeyRegistry& registry, int id, Ho
 // form's message loop, if there is one.
 void PressHotKey(TForm& form, int id, HotKeySource source);
 
+// What the user is told of keys of the form, named by HotKeyName, that are found taken: held by
+// other programs, or by the Sixteen that does not answer, beside which this one runs.
+std::string TakenHotKeysLine(TForm& form, const std::vector<std::string>& keys);
+
 // Tells the user in `line` on stderr that other programs hold the keys `ids` of the form, and
 // once the form's message loop runs, in one notice that names every key of the form so held.
 void ReportTakenHotKeys(TForm& form, const std::vector<int>& ids, const std::string& line);

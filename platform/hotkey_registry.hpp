@@ -54,9 +54,15 @@ class HotKeyRegistry {
   // The names of the keys that are taken now, in the order they were registered.
   std::vector<std::string> TakenNames() const;
 
+  // Whether another Sixteen runs on this display and did not answer this one's start, which then
+  // runs beside it: the keys found taken are that one's.
+  bool BesideSilentSixteen() const { return besideSilentSixteen_; }
+  void SetBesideSilentSixteen(bool beside) { besideSilentSixteen_ = beside; }
+
  private:
   std::vector<HotKeyRecord> records_;
   bool takenMarked_ = false;
+  bool besideSilentSixteen_ = false;
 };
 
 }  // namespace platform

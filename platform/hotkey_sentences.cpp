@@ -50,10 +50,15 @@ std::string TakenHotKeysText(const std::vector<std::string>& keys) {
          " are already taken by other programs; they will not reach this window";
 }
 
-std::string HeldBySilentSixteenText(const std::string& key) {
-  return key +
-         " is held by the Sixteen that runs already and does not answer; it will not reach this "
-         "window";
+std::string HeldBySilentSixteenText(const std::vector<std::string>& keys) {
+  if (keys.size() == 1) {
+    return keys.front() +
+           " is held by the Sixteen that runs already and does not answer; it will not reach "
+           "this window";
+  }
+  return HotKeyNames(keys) +
+         " are held by the Sixteen that runs already and does not answer; they will not reach "
+         "this window";
 }
 
 std::string MissingKeyText(const std::string& key) { return key + " is not on this keyboard"; }

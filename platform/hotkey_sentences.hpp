@@ -22,9 +22,9 @@ std::string UnregistrableKeyText(const HotKey& key);
 
 // Of keys that other programs hold.
 std::string TakenHotKeysText(const std::vector<std::string>& keys);
-// Of a key that the Sixteen already running holds, one that did not answer this one's start,
+// Of keys that the Sixteen already running holds, one that did not answer this one's start,
 // which then runs beside it.
-std::string HeldBySilentSixteenText(const std::string& key);
+std::string HeldBySilentSixteenText(const std::vector<std::string>& keys);
 
 // Of a key the keyboard's map has no key for.
 std::string MissingKeyText(const std::string& key);

@@ -387,7 +387,7 @@ void TApplication::Run() {
   }
   mainForm_->Native().desktopActions =
       impl_->service != nullptr && impl_->service->Claimed() == ApplicationService::Claim::kOwned;
-  mainForm_->Native().besideSilentInstance = impl_->besideSilentInstance;
+  HotKeysOf(*mainForm_).SetBesideSilentSixteen(impl_->besideSilentInstance);
   QWidget& window = *mainForm_->Native().widget;
   if (impl_->instanceLock != nullptr) {
     impl_->instanceLock->SetMainWindow(static_cast<xcb_window_t>(window.winId()));

@@ -56,9 +56,6 @@ struct TForm::Impl {
   // Whether the desktop's key bindings reach the actions of its hot keys: the program answers to
   // its application id on the session bus.
   bool desktopActions = false;
-  // Whether another Sixteen runs on this display and did not answer this one's start, which then
-  // runs beside it: the keys that one took are held by it.
-  bool besideSilentInstance = false;
 };
 
 // A Qt font for a TFont.

@@ -289,10 +289,7 @@ class X11HotKeys final : public QAbstractNativeEventFilter, public HotKeyBackend
     grab.keycode = *keycode;
     const std::uint8_t refusal = TryGrab(grab);
     if (refusal == kBadAccess) {
-      // Beside a Sixteen that does not answer, that one holds the keys it grabbed at its start.
-      return {HotKeyHold::kTaken, form_.Native().besideSilentInstance
-                                      ? HeldBySilentSixteenText(name)
-                                      : TakenHotKeysText({name})};
+      return {HotKeyHold::kTaken, TakenHotKeysLine(form_, {name})};
     }
     if (refusal != 0) {
       return {HotKeyHold::kUnavailable, RefusedGrabText(name, refusal)};

@@ -25,7 +25,7 @@ class Win32HotKeys final : public HotKeyBackend {
     const DWORD error = GetLastError();
     const std::string name = HotKeyName(key);
     if (error == ERROR_HOTKEY_ALREADY_REGISTERED) {
-      ReportTakenHotKeys(form_, {key.Id}, TakenHotKeysText({name}));
+      ReportTakenHotKeys(form_, {key.Id}, TakenHotKeysLine(form_, {name}));
     } else {
       HotKeysOf(form_).SetHold(key.Id, HotKeyHold::kUnavailable);
       Report(RefusedRegistrationText(name, error));

@@ -107,4 +107,21 @@ TEST_F(HotKeyDoor, TakenKeysAreReportedEachAndNoticedOnce) {
   EXPECT_EQ(platform::fake::ReportedLines().back(), "five again");
 }
 
+// Beside a Sixteen that does not answer, the keys found taken are that one's: the line and the
+// notice say so.
+TEST_F(HotKeyDoor, KeysTakenBesideASilentSixteenAreSaidToBeItsInTheNoticeToo) {
+  platform::HotKeysOf(form).Add({5, 0, VK_F5}, {});
+  platform::HotKeysOf(form).Add({6, 0, VK_F6}, {});
+  EXPECT_EQ(platform::TakenHotKeysLine(form, {"F5"}),
+            "F5 is already taken by another program; it will not reach this window");
+  platform::HotKeysOf(form).SetBesideSilentSixteen(true);
+  platform::ReportTakenHotKeys(form, {5, 6}, platform::TakenHotKeysLine(form, {"F5", "F6"}));
+  platform::fake::RunPosted(form);
+  const std::string held =
+      "F5 and F6 are held by the Sixteen that runs already and does not answer; they will not "
+      "reach this window";
+  EXPECT_EQ(platform::fake::ReportedLines(), (std::vector<std::string>{held}));
+  EXPECT_EQ(platform::fake::Notices(), (std::vector<std::string>{held}));
+}
+
 }  // namespace

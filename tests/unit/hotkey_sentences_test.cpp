@@ -37,6 +37,16 @@ INSTANTIATE_TEST_SUITE_P(
                      {"Ctrl+F5", "F6", "F7"},
                      "Ctrl+F5, F6 and F7 are already taken by other programs; they will not reach "
                      "this window"},
+        SentenceCase{"HeldBySilentSixteenOne",
+                     platform::HeldBySilentSixteenText,
+                     {"F5"},
+                     "F5 is held by the Sixteen that runs already and does not answer; it will not "
+                     "reach this window"},
+        SentenceCase{"HeldBySilentSixteenTwo",
+                     platform::HeldBySilentSixteenText,
+                     {"F5", "F6"},
+                     "F5 and F6 are held by the Sixteen that runs already and does not answer; "
+                     "they will not reach this window"},
         SentenceCase{"TakenOne",
                      platform::TakenShortcutsText,
                      {"F5"},
