@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "language.hpp"
 #include "report.hpp"
 
 namespace platform {
@@ -43,8 +44,8 @@ bool OwnerGone(const QString& error) {
 // What the bus's answer to RequestName says of the claim.
 ApplicationService::Claim ReadClaim(const QDBusMessage& reply) {
   if (reply.type() != QDBusMessage::ReplyMessage) {
-    Report("the session bus did not give Sixteen the name " + kApplicationId.toStdString() + ": " +
-           reply.errorMessage().toStdString());
+    Report(Say(Sentence::kNameNotGiven,
+               {kApplicationId.toStdString(), reply.errorMessage().toStdString()}));
     return ApplicationService::Claim::kFailed;
   }
   const std::uint32_t answer = reply.arguments().value(0).toUInt();
@@ -110,9 +111,8 @@ bool ApplicationService::ActivateOwner(const QVariantMap& platformData) {
     }
     return false;
   }
-  Report("the running Sixteen does not answer on the session bus (" +
-         reply.errorMessage().toStdString() + "); this one runs without the name " +
-         kApplicationId.toStdString());
+  Report(Say(Sentence::kRunningSixteenSilent,
+             {reply.errorMessage().toStdString(), kApplicationId.toStdString()}));
   claim_ = Claim::kFailed;
   return false;
 }
