@@ -1,7 +1,6 @@
 #include "language.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
 namespace platform {
@@ -23,12 +22,21 @@ std::string WrittenScript(const std::string& language, const std::string& territ
   return territory == "TW" || territory == "HK" || territory == "MO" ? "Hant" : "Hans";
 }
 
-std::string Cased(std::string_view part, bool upper) {
-  std::string cased(part);
-  std::transform(cased.begin(), cased.end(), cased.begin(), [upper](unsigned char c) {
-    return static_cast<char>(upper ? std::toupper(c) : std::tolower(c));
-  });
-  return cased;
+// ASCII's letters in the other case, whatever the C library's locale: locale names are ASCII.
+std::string Lower(std::string_view part) {
+  std::string lower(part);
+  for (char& c : lower) {
+    c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return lower;
+}
+
+std::string Upper(std::string_view part) {
+  std::string upper(part);
+  for (char& c : upper) {
+    c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return upper;
 }
 
 // The parts of "zh_TW.UTF-8", "zh-Hant-TW", "sr_RS@latin" or "de"; the script is the one the
@@ -40,11 +48,11 @@ LocaleParts ReadLocale(std::string_view name) {
     const std::size_t end = std::min(name.find_first_of("_-", at), name.size());
     const std::string_view part = name.substr(at, end - at);
     if (index == 0) {
-      parts.language = Cased(part, false);
+      parts.language = Lower(part);
     } else if (part.size() == 4) {
-      parts.script = Cased(part.substr(0, 1), true) + Cased(part.substr(1), false);
+      parts.script = Upper(part.substr(0, 1)) + Lower(part.substr(1));
     } else if (part.size() == 2 || part.size() == 3) {
-      parts.territory = Cased(part, true);
+      parts.territory = Upper(part);
     }
     at = end + 1;
   }
