@@ -66,26 +66,20 @@ LocaleParts ReadLocale(std::string_view name) {
 std::string FillIn(std::string_view pattern, Language::Values values) {
   std::string text;
   std::size_t at = 0;
-  while (at < pattern.size()) {
-    const std::size_t open = pattern.find('{', at);
-    const std::size_t close = open == std::string_view::npos ? open : pattern.find('}', open);
-    if (close == std::string_view::npos) {
-      break;
-    }
-    text.append(pattern.substr(at, open - at));
-    const std::string_view digits = pattern.substr(open + 1, close - open - 1);
+  for (std::size_t open = pattern.find('{'); open != std::string_view::npos;
+       open = pattern.find('{', open + 1)) {
     std::size_t index = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-    if (!digits.empty() && error == std::errc() && end == digits.data() + digits.size() &&
-        index < values.size()) {
-      text.append(*(values.begin() + index));
-    } else {
-      text.append(pattern.substr(open, close + 1 - open));
+    const char* digits = pattern.data() + open + 1;
+    const auto [end, error] = std::from_chars(digits, pattern.data() + pattern.size(), index);
+    if (error != std::errc() || end == pattern.data() + pattern.size() || *end != '}' ||
+        index >= values.size()) {
+      continue;
     }
-    at = close + 1;
+    text.append(pattern.substr(at, open - at)).append(*(values.begin() + index));
+    at = static_cast<std::size_t>(end - pattern.data()) + 1;
+    open = at - 1;
   }
-  text.append(pattern.substr(std::min(at, pattern.size())));
-  return text;
+  return text.append(pattern.substr(at));
 }
 
 }  // namespace

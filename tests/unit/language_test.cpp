@@ -98,8 +98,8 @@ TEST(Language, FillsInEachValueWhereTheTranslationPutsIt) {
 
 TEST(Language, KeepsBracesThatNameNoValue) {
   TestCatalogue catalogue("xx");
-  catalogue.Translate(Sentence::kMissingKey, 0, "{0} {1} {} {x} {0");
-  EXPECT_EQ(catalogue.Speaking().Say(Sentence::kMissingKey, {"F5"}), "F5 {1} {} {x} {0");
+  catalogue.Translate(Sentence::kMissingKey, 0, "{0} {1} {} {x} {-0} { {0}} {0");
+  EXPECT_EQ(catalogue.Speaking().Say(Sentence::kMissingKey, {"F5"}), "F5 {1} {} {x} {-0} { F5} {0");
 }
 
 TEST(Language, SaysInEnglishWhatItsCatalogueDoesNotTranslate) {
