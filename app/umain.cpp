@@ -31,11 +31,10 @@ bool IsHotKey(std::uintptr_t wParam, std::int32_t id) {
 void TForm_Main::FormCreate(platform::TObject& /*Sender*/) {
   RefreshHotKeyId = 5;
   StopHotKeyId = 6;
-  platform::RegisterHotKey(
-      *Form_Main, RefreshHotKeyId, 0, platform::VK_F5,
-      {"Deals a new board and starts the stopwatch", "重新排列方格并开始计时", "deal"});
+  platform::RegisterHotKey(*Form_Main, RefreshHotKeyId, 0, platform::VK_F5,
+                           {platform::Sentence::kDealPurpose, "deal"});
   platform::RegisterHotKey(*Form_Main, StopHotKeyId, 0, platform::VK_F6,
-                           {"Stops the stopwatch", "停止计时", "stop"});
+                           {platform::Sentence::kStopPurpose, "stop"});
 
   Buttons.resize(board::kCells);
   for (platform::TButton*& button : Buttons) {

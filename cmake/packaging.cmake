@@ -43,6 +43,15 @@ else()
   configure_file(${resources}/sixteen.6.in ${generated}/sixteen.6 @ONLY)
   sixteen_gzip(${generated}/sixteen.6 ${SIXTEEN_EXECUTABLE}.6)
   install(FILES ${generated}/${SIXTEEN_EXECUTABLE}.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  # The page in other languages, sixteen.LOCALE.6.in, where man looks for a user of the locale.
+  file(GLOB translated_pages CONFIGURE_DEPENDS ${resources}/sixteen.*.6.in)
+  foreach(page IN LISTS translated_pages)
+    string(REGEX REPLACE "^.*/sixteen\\.(.+)\\.6\\.in$" "\\1" locale ${page})
+    configure_file(${page} ${generated}/${locale}/sixteen.6 @ONLY)
+    sixteen_gzip(${generated}/${locale}/sixteen.6 ${locale}/${SIXTEEN_EXECUTABLE}.6)
+    install(FILES ${generated}/${locale}/${SIXTEEN_EXECUTABLE}.6.gz
+      DESTINATION ${CMAKE_INSTALL_MANDIR}/${locale}/man6)
+  endforeach()
 
   # Debian keeps these under the package's name, not under GNUInstallDirs' DOCDIR.
   set(package_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${SIXTEEN_EXECUTABLE})

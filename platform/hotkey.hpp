@@ -2,8 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "sentence.hpp"
 
 namespace platform {
 
@@ -26,14 +29,13 @@ struct HotKey {
   std::uint32_t VirtualKey = 0;
 };
 
-// What a hot key does, as the desktop shows it next to the key where it lists the program's keys
-// (the portal's shortcut dialogs and settings), in the user's language; Windows lists none.
-// Action is the name by which the desktop's own key bindings run what the key does, where a
-// desktop offers the program no global keys (`gapplication action ID deal` on Linux); empty for
-// none.
+// What a hot key does: the sentence the desktop shows next to the key where it lists the
+// program's keys (the portal's shortcut dialogs and settings), said in the user's language;
+// Windows lists none. Action is the name by which the desktop's own key bindings run what the
+// key does, where a desktop offers the program no global keys (`gapplication action ID deal` on
+// Linux); empty for none.
 struct HotKeyPurpose {
-  std::string English;
-  std::string Chinese;
+  std::optional<Sentence> Description;
   std::string Action;
 };
 

@@ -1,172 +1,141 @@
 #include "hotkey_sentences.hpp"
 
 namespace platform {
-namespace {
 
-std::string ItThem(const std::vector<std::string>& keys) {
-  return keys.size() == 1 ? "it" : "them";
+std::string HotKeyNames(const std::vector<std::string>& keys, Language language) {
+  return language.List(keys);
 }
 
-std::string WasWere(const std::vector<std::string>& keys) {
-  return keys.size() == 1 ? " was" : " were";
-}
-
-std::string HasHave(const std::vector<std::string>& keys) {
-  return keys.size() == 1 ? " has" : " have";
-}
-
-}  // namespace
-
-std::string HotKeyNames(const std::vector<std::string>& keys) {
-  std::string names;
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    if (i > 0) {
-      names += i + 1 == keys.size() ? " and " : ", ";
-    }
-    names += keys[i];
-  }
-  return names;
+std::string ClausesText(const std::string& first, const std::string& second, Language language) {
+  return language.Say(Sentence::kTwoClauses, {first, second});
 }
 
 std::string HotKeyDescription(const std::string& key, const HotKeyPurpose& purpose,
                               Language language) {
-  const bool chinese = language == Language::Chinese;
-  const std::string& text = chinese ? purpose.Chinese : purpose.English;
-  if (!text.empty()) {
-    return text;
+  if (purpose.Description) {
+    return language.Say(*purpose.Description);
   }
-  return chinese ? "十六宫格的 " + key + " 热键" : "Sixteen's " + key + " hot key";
+  return language.Say(Sentence::kHotKeyOfSixteen, {key});
 }
 
-std::string UnregistrableKeyText(const HotKey& key) {
-  return "cannot register a hot key for " + HotKeyName(key);
+std::string UnregistrableKeyText(const HotKey& key, Language language) {
+  return language.Say(Sentence::kUnregistrableKey, {HotKeyName(key)});
 }
 
-std::string TakenHotKeysText(const std::vector<std::string>& keys) {
-  if (keys.size() == 1) {
-    return keys.front() + " is already taken by another program; it will not reach this window";
+std::string TakenHotKeysText(const std::vector<std::string>& keys, Language language) {
+  return language.SayOf(keys.size(), Sentence::kTakenHotKeys, {HotKeyNames(keys, language)});
+}
+
+std::string HeldBySilentSixteenText(const std::vector<std::string>& keys, Language language) {
+  return language.SayOf(keys.size(), Sentence::kHeldBySilentSixteen,
+                        {HotKeyNames(keys, language)});
+}
+
+std::string MissingKeyText(const std::string& key, Language language) {
+  return language.Say(Sentence::kMissingKey, {key});
+}
+
+std::string RefusedGrabText(const std::string& key, int error, Language language) {
+  return language.Say(Sentence::kRefusedGrab, {key, std::to_string(error)});
+}
+
+std::string RefusedRegistrationText(const std::string& key, unsigned long error,
+                                    Language language) {
+  return language.Say(Sentence::kRefusedRegistration, {key, std::to_string(error)});
+}
+
+std::string XWaylandKeysText(const std::string& noPortal, Language language) {
+  return language.Say(Sentence::kXWaylandKeys, {noPortal});
+}
+
+std::string NoGlobalKeysText(const std::string& platform, const std::string& noPortal,
+                             Language language) {
+  if (noPortal.empty()) {
+    return language.Say(Sentence::kNoGlobalKeys, {platform});
   }
-  return HotKeyNames(keys) +
-         " are already taken by other programs; they will not reach this window";
+  return language.Say(Sentence::kNoGlobalKeysBecause, {platform, noPortal});
 }
 
-std::string HeldBySilentSixteenText(const std::vector<std::string>& keys) {
-  if (keys.size() == 1) {
-    return keys.front() +
-           " is held by the Sixteen that runs already and does not answer; it will not reach "
-           "this window";
-  }
-  return HotKeyNames(keys) +
-         " are held by the Sixteen that runs already and does not answer; they will not reach "
-         "this window";
+std::string NoSessionBusText(Language language) { return language.Say(Sentence::kNoSessionBus); }
+
+std::string NoPortalText(Language language) { return language.Say(Sentence::kNoPortal); }
+
+std::string NoGlobalShortcutsText(Language language) {
+  return language.Say(Sentence::kNoGlobalShortcuts);
 }
 
-std::string MissingKeyText(const std::string& key) { return key + " is not on this keyboard"; }
-
-std::string RefusedGrabText(const std::string& key, int error) {
-  return "the X server refused to grab " + key + " (X error " + std::to_string(error) + ")";
+std::string UnknownApplicationIdText(const std::string& id, const std::string& answer,
+                                     Language language) {
+  return language.Say(Sentence::kUnknownApplicationId, {id, answer});
 }
 
-std::string RefusedRegistrationText(const std::string& key, unsigned long error) {
-  return "Windows refused to register " + key + " (error " + std::to_string(error) + ")";
+std::string UnregisteredApplicationIdText(const std::string& answer, Language language) {
+  return language.Say(Sentence::kUnregisteredApplicationId, {answer});
 }
 
-std::string XWaylandKeysText(const std::string& noPortal) {
-  return noPortal +
-         "; the hot keys reach this window only while an X11 window has the keyboard focus";
+std::string RefusedPortalCallText(const std::string& method, const std::string& error,
+                                  Language language) {
+  return language.Say(Sentence::kRefusedPortalCall, {method, error});
 }
 
-std::string NoGlobalKeysText(const std::string& platform, const std::string& noPortal) {
-  return "global hot keys are unavailable on the " + platform + " platform" +
-         (noPortal.empty() ? "" : ": " + noPortal);
+std::string NoPortalSessionText(bool declined, Language language) {
+  return language.Say(declined ? Sentence::kDeclinedPortalSession : Sentence::kNoPortalSession);
 }
 
-std::string NoSessionBusText() { return "there is no D-Bus session bus"; }
-
-std::string NoPortalText() { return "there is no desktop portal"; }
-
-std::string NoGlobalShortcutsText() { return "the desktop portal offers no global shortcuts"; }
-
-std::string UnknownApplicationIdText(const std::string& id, const std::string& answer) {
-  return "the desktop portal does not know the application id " + id + " (" + answer +
-         "); it gives global keys only to installed programs: install the package, or start the "
-         "build with ./dev run";
+std::string UnlistedHotKeysText(Language language) {
+  return language.Say(Sentence::kUnlistedHotKeys);
 }
 
-std::string UnregisteredApplicationIdText(const std::string& answer) {
-  return "the desktop portal did not register the application id: " + answer;
+std::string ClosedPortalSessionText(Language language) {
+  return language.Say(Sentence::kClosedPortalSession);
 }
 
-std::string RefusedPortalCallText(const std::string& method, const std::string& error) {
-  return "the desktop portal refused " + method + ": " + error;
+std::string PortalGoneText(Language language) { return language.Say(Sentence::kPortalGone); }
+
+std::string HotKeysOffText(const std::string& why, Language language) {
+  return language.Say(Sentence::kHotKeysOff, {why});
 }
 
-std::string NoPortalSessionText(bool declined) {
-  return std::string("the desktop portal made no session for the hot keys") +
-         (declined ? ": the user declined" : "");
+std::string PortalUpText(Language language) { return language.Say(Sentence::kPortalUp); }
+
+std::string MovedHotKeyText(const std::string& key, const std::string& trigger, Language language) {
+  return language.Say(Sentence::kMovedHotKey, {key, trigger});
 }
 
-std::string UnlistedHotKeysText() {
-  return "the desktop portal did not list the hot keys it holds";
+std::string TakenShortcutsText(const std::vector<std::string>& keys, Language language) {
+  return language.SayOf(keys.size(), Sentence::kTakenShortcuts, {HotKeyNames(keys, language)});
 }
 
-std::string ClosedPortalSessionText() { return "the desktop portal closed the hot keys' session"; }
-
-std::string PortalGoneText() { return "the desktop portal went away"; }
-
-std::string HotKeysOffText(const std::string& why) {
-  return why + "; the hot keys are off until it is back";
+std::string DeclinedHotKeysText(const std::vector<std::string>& keys, Language language) {
+  return language.SayOf(keys.size(), Sentence::kDeclinedHotKeys, {HotKeyNames(keys, language)});
 }
 
-std::string PortalUpText() { return "the desktop portal is up now; the hot keys go through it"; }
-
-std::string MovedHotKeyText(const std::string& key, const std::string& trigger) {
-  return key + " is on " + trigger +
-         " on this desktop; the desktop's keyboard shortcut settings can change it";
+std::string UnsetHotKeysText(const std::vector<std::string>& keys, Language language) {
+  return language.SayOf(keys.size(), Sentence::kUnsetHotKeys, {HotKeyNames(keys, language)});
 }
 
-std::string TakenShortcutsText(const std::vector<std::string>& keys) {
-  return TakenHotKeysText(keys) + "; the desktop's keyboard shortcut settings can give " +
-         ItThem(keys) + " to Sixteen";
+std::string RefusedHotKeysText(const std::vector<std::string>& keys, Language language) {
+  return language.SayOf(keys.size(), Sentence::kRefusedHotKeys, {HotKeyNames(keys, language)});
 }
 
-std::string DeclinedHotKeysText(const std::vector<std::string>& keys) {
-  return HotKeyNames(keys) + WasWere(keys) +
-         " declined; the desktop's keyboard shortcut settings can set " + ItThem(keys);
+std::string WithdrawnHotKeysText(const std::vector<std::string>& keys, Language language) {
+  return language.SayOf(keys.size(), Sentence::kWithdrawnHotKeys, {HotKeyNames(keys, language)});
 }
 
-std::string UnsetHotKeysText(const std::vector<std::string>& keys) {
-  return HotKeyNames(keys) + HasHave(keys) +
-         " no key on this desktop (declined before); its keyboard shortcut settings can set " +
-         ItThem(keys);
-}
-
-std::string RefusedHotKeysText(const std::vector<std::string>& keys) {
-  return HotKeyNames(keys) + WasWere(keys) + " not allowed by the desktop; Sixteen asks for " +
-         ItThem(keys) + " again when it next starts";
-}
-
-std::string WithdrawnHotKeysText(const std::vector<std::string>& keys) {
-  return "the desktop took " + HotKeyNames(keys) +
-         " from Sixteen; its keyboard shortcut settings can give " + ItThem(keys) + " back";
-}
-
-std::string WindowKeysText(const std::vector<KeyCommand>& keys) {
+std::string WindowKeysText(const std::vector<KeyCommand>& keys, Language language) {
   std::vector<std::string> names;
-  std::vector<std::string> bindings;
+  std::vector<std::string> commands;
   for (const KeyCommand& key : keys) {
     names.push_back(key.Key);
     if (!key.Command.empty()) {
-      bindings.push_back(key.Key + " to \"" + key.Command + "\"");
+      commands.push_back(language.Say(Sentence::kKeyCommand, {key.Key, key.Command}));
     }
   }
-  const bool one = keys.size() == 1;
-  std::string text = HotKeyNames(names) + (one ? " works" : " work") + " in Sixteen's window";
-  if (!bindings.empty()) {
-    text += std::string("; to have ") + (one ? "it" : "them") + " anywhere, bind " +
-            HotKeyNames(bindings) + " in the desktop's keyboard settings";
+  if (commands.empty()) {
+    return language.SayOf(keys.size(), Sentence::kWindowKeys, {HotKeyNames(names, language)});
   }
-  return text;
+  return language.SayOf(keys.size(), Sentence::kWindowKeysAndCommands,
+                        {HotKeyNames(names, language), HotKeyNames(commands, language)});
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include "form.hpp"
 #include "hotkey_backend.hpp"
 #include "hotkey_press.hpp"
+#include "language.hpp"
 #include "notice.hpp"
 #include "report.hpp"
 
@@ -71,6 +72,9 @@ void PostToForm(TForm& form, std::function<void()> task) {
 std::unique_ptr<HotKeyBackend> MakeHotKeyBackend(TForm& form) {
   return std::make_unique<FakeHotKeys>(form);
 }
+
+// The fake world's user reads English.
+std::vector<std::string> UserLocales() { return {}; }
 
 void Report(const std::string& line) { World().lines.push_back(line); }
 

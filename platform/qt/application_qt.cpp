@@ -55,13 +55,33 @@ constexpr int kLockTries = 3;
   }
 }
 
+// The line for Qt's message that the display has gone, in the user's language; Qt's own words
+// for any other.
+std::string LostDisplayLine(const QString& message) {
+  if (message.startsWith(QLatin1String("The X11 connection broke"))) {
+    return Say(Sentence::kX11ConnectionBroke);
+  }
+  if (message.startsWith(QLatin1String("The Wayland connection broke"))) {
+    return Say(Sentence::kWaylandConnectionBroke);
+  }
+  // "The Wayland connection experienced a fatal error: ERROR", with "during blocking read
+  // event" in some Qt versions.
+  if (const qsizetype colon = message.indexOf(QLatin1String(": "));
+      message.startsWith(QLatin1String("The Wayland connection experienced")) && colon >= 0) {
+    return Say(Sentence::kWaylandConnectionFailed, {message.mid(colon + 2).toStdString()});
+  }
+  return message.toStdString();
+}
+
 // Qt ends a fatal error with abort() and a core dump; end with one line and status 1 instead.
-// Qt 6.5 and later end a broken Wayland connection with a warning and _exit(-1), status 255;
-// that too ends with its one line and status 1.
+// Qt 6.5 and later end a broken Wayland connection with a warning and _exit(-1), status 255, and
+// a broken X11 connection with a warning and exit(1): those too end with their line, in the
+// user's language, and status 1.
 void HandleQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type == QtFatalMsg ||
-      (type == QtWarningMsg && message.startsWith(QLatin1String("The Wayland connection ")))) {
-    EndWithLine(message.toStdString());
+      (type == QtWarningMsg && (message.startsWith(QLatin1String("The Wayland connection ")) ||
+                                message.startsWith(QLatin1String("The X11 connection broke"))))) {
+    EndWithLine(LostDisplayLine(message));
   }
   // Qt 6.11 tells the portal the application id itself, and warns where the portal does not
   // take it; the hot keys' own line says why, and what to do.
@@ -98,17 +118,15 @@ std::string PlatformCandidates() {
 std::string DisplayFailure(const char* variable, bool pluginMissing) {
   const std::string display = Environment(variable);
   if (display.empty()) {
-    return std::string(variable) + " is not set";
+    return Say(Sentence::kDisplayUnset, {variable});
   }
   if (std::string_view(variable) == "WAYLAND_DISPLAY" && !WaylandReachable()) {
-    return std::string(variable) + " '" + display +
-           "' is not a path and XDG_RUNTIME_DIR is not set";
+    return Say(Sentence::kDisplayNotAPath, {variable, display});
   }
   if (pluginMissing) {
-    return std::string(variable) + " '" + display +
-           "' needs Qt's Wayland platform plugin (package qt6-wayland), which is not installed";
+    return Say(Sentence::kNoWaylandPlugin, {variable, display});
   }
-  return std::string(variable) + " '" + display + "' does not answer";
+  return Say(Sentence::kDisplayDoesNotAnswer, {variable, display});
 }
 
 // The one line for a start-up in which no platform opened, from the environment and from Qt's
@@ -119,7 +137,7 @@ std::string NoPlatformLine(const QString& fatal) {
       candidates.find("wayland") != std::string::npos || Environment("QT_QPA_PLATFORM").empty();
   const bool wantsXcb = candidates.find("xcb") != std::string::npos;
   if (!wantsWayland && !wantsXcb) {
-    return "cannot start the Qt platform '" + candidates + "'";
+    return Say(Sentence::kNoQtPlatform, {candidates});
   }
   const qsizetype listed = fatal.indexOf(QLatin1String("are:"));
   const bool waylandMissing =
@@ -135,13 +153,12 @@ std::string NoPlatformLine(const QString& fatal) {
   }
   if (reasons.size() == 2 && Environment("WAYLAND_DISPLAY").empty() &&
       Environment("DISPLAY").empty()) {
-    return "cannot open a display: WAYLAND_DISPLAY and DISPLAY are not set";
+    return Say(Sentence::kNoDisplayNamed);
   }
-  std::string line = "cannot open a display: " + reasons.front();
   if (reasons.size() == 2) {
-    line += " and " + reasons.back();
+    return Say(Sentence::kNoDisplays, {reasons.front(), reasons.back()});
   }
-  return line;
+  return Say(Sentence::kNoDisplay, {reasons.front()});
 }
 
 // While Qt opens its platform, the candidates that fail explain themselves in several lines
@@ -328,7 +345,7 @@ struct TApplication::Impl {
         return false;
       }
       if (running == RunningInstance::kSilent) {
-        Report("the running Sixteen does not answer; this one runs beside it");
+        Report(Say(Sentence::kRunningSixteenSilentOnDisplay));
         besideSilentInstance = true;
         instanceLock.reset();
         return true;
@@ -394,9 +411,7 @@ void TApplication::Run() {
   }
   // The title says what the hot keys do only in Chinese; screen readers get it in the user's
   // language.
-  const std::string_view description = HotKeysDescription(UserLanguage());
-  window.setAccessibleDescription(
-      QString::fromUtf8(description.data(), static_cast<qsizetype>(description.size())));
+  window.setAccessibleDescription(QString::fromStdString(Say(Sentence::kHotKeysDescription)));
   SetWindowIcon(window, impl_->iconAtom);
   mainForm_->Show();
   exitCode_ = QApplication::exec();

@@ -15,6 +15,7 @@
 #include <string>
 #include <utility>
 
+#include "language.hpp"
 #include "report.hpp"
 
 namespace platform {
@@ -74,8 +75,8 @@ bool NoAnswer(const QString& error) {
 // What the bus's answer to RequestName says of the claim.
 ApplicationService::Claim ReadClaim(const QDBusMessage& reply) {
   if (reply.type() != QDBusMessage::ReplyMessage) {
-    Report("the session bus did not give Sixteen the name " + kApplicationId.toStdString() + ": " +
-           reply.errorMessage().toStdString());
+    Report(Say(Sentence::kNameNotGiven,
+               {kApplicationId.toStdString(), reply.errorMessage().toStdString()}));
     return ApplicationService::Claim::kFailed;
   }
   const std::uint32_t answer = reply.arguments().value(0).toUInt();
@@ -248,9 +249,9 @@ RunningInstance ApplicationService::ActivateOwner(const QVariantMap& platformDat
   }
   // The owner's error is its own text: only its name is repeated, and only so far.
   Report(NoAnswer(reply.errorName())
-             ? "the running Sixteen does not answer on the session bus; this one runs beside it"
-             : "the owner of " + kApplicationId.toStdString() + " on the session bus refused (" +
-                   Shown(reply.errorName()).toStdString() + "); this one runs beside it");
+             ? Say(Sentence::kRunningSixteenSilent)
+             : Say(Sentence::kRunningSixteenRefused,
+                   {kApplicationId.toStdString(), Shown(reply.errorName()).toStdString()}));
   claim_ = Claim::kFailed;
   return RunningInstance::kSilent;
 }

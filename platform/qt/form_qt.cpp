@@ -20,6 +20,7 @@
 #include "hotkey_backend.hpp"
 #include "hotkey_press.hpp"
 #include "hotkeys_qt.hpp"
+#include "language.hpp"
 #include "placement.hpp"
 #include "report.hpp"
 #include "x11.hpp"
@@ -110,7 +111,7 @@ bool FormWidget::nativeEvent(const QByteArray& eventType, void* message, qintptr
   // its connection.
   const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
   if (destroyed->window == internalWinId()) {
-    Report("the window was destroyed by another program");
+    Report(Say(Sentence::kWindowDestroyed));
     QCoreApplication::exit(1);
   }
   return false;

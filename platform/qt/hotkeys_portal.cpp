@@ -244,9 +244,9 @@ void PortalHotKeys::OnBound(std::uint32_t response, const QVariantMap& results) 
     // them and does not ask again; GNOME answers its dialog's Cancel otherwise, and asks again
     // at the next start. The keys work in the window all the same.
     const std::vector<std::string> missing = Texts(bound.missing);
-    Report(
-        (response == kUserCancelled ? DeclinedHotKeysText(missing) : RefusedHotKeysText(missing)) +
-        "; " + WindowKeysLine(form_, KeyIds(bound.missing)));
+    Report(ClausesText(
+        response == kUserCancelled ? DeclinedHotKeysText(missing) : RefusedHotKeysText(missing),
+        WindowKeysLine(form_, KeyIds(bound.missing))));
   }
   AskKde(bound);
   Enter(State::kBound);
@@ -277,8 +277,8 @@ void PortalHotKeys::AskKde(const ShortcutComparison& bound) {
         }
         ReportMovedAndTaken({}, held.taken);
         if (!held.unset.isEmpty()) {
-          Report(UnsetHotKeysText(Texts(held.unset)) + "; " +
-                 WindowKeysLine(form_, KeyIds(held.unset)));
+          Report(ClausesText(UnsetHotKeysText(Texts(held.unset)),
+                             WindowKeysLine(form_, KeyIds(held.unset))));
         }
       });
 }
@@ -378,11 +378,10 @@ QVariant PortalHotKeys::ShortcutsToBind() const {
   QList<PortalShortcut> shortcuts;
   for (const HotKeyRecord& record : HotKeysOf(form_).Records()) {
     const std::string name = HotKeyName(record.Key);
-    shortcuts.push_back(
-        {QString::fromStdString(name),
-         {{QStringLiteral("description"),
-           QString::fromStdString(HotKeyDescription(name, record.Purpose, UserLanguage()))},
-          {QStringLiteral("preferred_trigger"), PreferredTrigger(record.Key)}}});
+    shortcuts.push_back({QString::fromStdString(name),
+                         {{QStringLiteral("description"),
+                           QString::fromStdString(HotKeyDescription(name, record.Purpose))},
+                          {QStringLiteral("preferred_trigger"), PreferredTrigger(record.Key)}}});
   }
   return WriteShortcuts(shortcuts);
 }

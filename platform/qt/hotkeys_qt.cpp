@@ -57,7 +57,7 @@ std::unique_ptr<HotKeyBackend> GrabsOrNone(TForm& form, const std::string& noPor
       for (const HotKeyRecord& record : HotKeysOf(form).Records()) {
         ids.push_back(record.Key.Id);
       }
-      Report(why + "; " + WindowKeysLine(form, ids));
+      Report(ClausesText(why, WindowKeysLine(form, ids)));
     });
   }
   for (const HotKeyRecord& record : HotKeysOf(form).Records()) {

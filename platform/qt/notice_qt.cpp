@@ -3,6 +3,7 @@
 #include <QVariantMap>
 #include <string>
 
+#include "language.hpp"
 #include "notice.hpp"
 #include "session_bus.hpp"
 
@@ -21,8 +22,9 @@ void Notice(const std::string& text) {
       QStringLiteral("/org/freedesktop/Notifications"),
       QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
   // app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout.
-  notify << QStringLiteral(SIXTEEN_PRODUCT_NAME) << quint32{0} << QStringLiteral(SIXTEEN_ICON_NAME)
-         << QStringLiteral(SIXTEEN_PRODUCT_NAME) << QString::fromStdString(text) << QStringList()
+  const QString name = QString::fromStdString(Say(Sentence::kProductName));
+  notify << name << quint32{0} << QStringLiteral(SIXTEEN_ICON_NAME) << name
+         << QString::fromStdString(text) << QStringList()
          << QVariantMap{{QStringLiteral("desktop-entry"),
                          QStringLiteral(SIXTEEN_DESKTOP_FILE_NAME)}}
          << qint32{-1};

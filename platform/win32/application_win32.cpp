@@ -54,7 +54,7 @@ void TApplication::Run() {
   // The title says what the hot keys do only in Chinese; screen readers get it in the user's
   // language.
   mainForm_->Native().description =
-      std::make_unique<AccessibleDescription>(Utf16(HotKeysDescription(UserLanguage())));
+      std::make_unique<AccessibleDescription>(Utf16(Say(Sentence::kHotKeysDescription)));
   mainForm_->Show();
   const TForm::Impl& form = mainForm_->Native();
   MSG message{};

@@ -9,6 +9,7 @@
 #include "form_impl.hpp"
 #include "hotkey_backend.hpp"
 #include "hotkey_press.hpp"
+#include "language.hpp"
 #include "placement.hpp"
 #include "utf16.hpp"
 
@@ -229,8 +230,7 @@ void RegisterFormClass() {
     windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.lpszClassName = kFormClass;
     if (RegisterClassExW(&windowClass) == 0) {
-      throw std::runtime_error("cannot register the window class (error " +
-                               std::to_string(GetLastError()) + ")");
+      throw std::runtime_error(Say(Sentence::kNoWindowClass, {std::to_string(GetLastError())}));
     }
     return true;
   }();
@@ -307,8 +307,7 @@ TForm::TForm() : impl_(std::make_unique<Impl>()) {
   CreateWindowExW(kExStyle, kFormClass, L"", kStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                   CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), impl_.get());
   if (impl_->window == nullptr) {
-    throw std::runtime_error("cannot create a window (error " + std::to_string(GetLastError()) +
-                             ")");
+    throw std::runtime_error(Say(Sentence::kNoWindow, {std::to_string(GetLastError())}));
   }
 }
 

@@ -433,7 +433,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         DescriptionCase{"english", "", "", "", "en_US.UTF-8", kEnglish},
         DescriptionCase{"chinese", "", "", "", "zh_CN.UTF-8", kChinese},
-        DescriptionCase{"taiwanese_chinese", "", "", "", "zh_TW.UTF-8", kChinese},
+        // Traditional Chinese has no catalogue yet: English, not simplified Chinese.
+        DescriptionCase{"taiwanese_chinese", "", "", "", "zh_TW.UTF-8", kEnglish},
+        DescriptionCase{"hong_kong_chinese", "", "", "", "zh_HK.UTF-8", kEnglish},
+        DescriptionCase{"singapore_chinese", "", "", "", "zh_SG.UTF-8", kChinese},
         DescriptionCase{"c_locale", "", "C.UTF-8", "", "", kEnglish},
         DescriptionCase{"german", "", "", "", "de_DE.UTF-8", kEnglish},
         DescriptionCase{"lc_all_over_lang", "", "zh_CN.UTF-8", "", "en_US.UTF-8", kChinese},

@@ -82,6 +82,7 @@ TEST(InstalledFiles, AreExactlyTheProgramAndItsDesktopIntegration) {
       "usr/share/metainfo/" + kAppId + ".metainfo.xml",
       "usr/share/icons/hicolor/scalable/apps/" + kExecutable + ".svg",
       "usr/share/man/man6/" + kExecutable + ".6.gz",
+      "usr/share/man/zh_CN/man6/" + kExecutable + ".6.gz",
       "usr/share/doc/" + kExecutable + "/copyright",
       "usr/share/doc/" + kExecutable + "/changelog.gz",
   };
@@ -170,6 +171,41 @@ TEST(Licence, CopyrightFileAndMetadataCarryTheMitLicenceOfLicense) {
 
   const std::string metainfo = ReadFile(kRoot / "usr/share/metainfo" / (kAppId + ".metainfo.xml"));
   EXPECT_NE(metainfo.find("<project_license>MIT</project_license>"), std::string::npos);
+}
+
+// man, asked for the page in a Chinese locale, finds the Chinese one; in another, the English.
+// (Given as MANPATH, not -M, the directory is searched for the locale's pages as the system's.)
+TEST(ManualPage, IsFoundInTheUsersLanguage) {
+  const std::string manuals = (kRoot / "usr/share/man").string();
+  for (const auto& [locale, page] :
+       {std::pair{"zh_CN.UTF-8", "zh_CN/man6/"}, std::pair{"zh_TW.UTF-8", "man6/"},
+        std::pair{"C.UTF-8", "man6/"}}) {
+    // man -w names the file it would show on its standard output, which the harness drops.
+    x11test::Process man(
+        {"sh", "-c", "exec man -w -L \"$1\" 6 sixteen >&2", "man", locale},
+        {{"MANPATH", manuals}, {"MANOPT", ""}, {"LANGUAGE", ""}, {"LC_ALL", ""}, {"LANG", ""}});
+    ASSERT_TRUE(man.Wait(std::chrono::seconds(30)).has_value());
+    EXPECT_EQ(man.Stderr(), manuals + "/" + page + kExecutable + ".6.gz\n") << locale;
+  }
+}
+
+// The catalogue is built into the program: the installed one speaks Chinese to a Chinese user,
+// and still begins its line with its name.
+TEST(InstalledProgramWithoutDisplay, SaysSoInTheUsersLanguage) {
+  for (const auto& [locale, line] :
+       {std::pair{"zh_CN.UTF-8", "sixteen: 无法打开显示：WAYLAND_DISPLAY 和 DISPLAY 都没有设置\n"},
+        std::pair{"zh_TW.UTF-8",
+                  "sixteen: cannot open a display: WAYLAND_DISPLAY and DISPLAY are not set\n"}}) {
+    x11test::Process program({SIXTEEN_PROGRAM}, {{"DISPLAY", ""},
+                                                 {"WAYLAND_DISPLAY", ""},
+                                                 {"QT_QPA_PLATFORM", ""},
+                                                 {"LANGUAGE", ""},
+                                                 {"LC_ALL", ""},
+                                                 {"LC_MESSAGES", ""},
+                                                 {"LANG", locale}});
+    ASSERT_TRUE(program.Wait(std::chrono::seconds(10)).has_value());
+    EXPECT_EQ(program.Stderr(), line) << locale;
+  }
 }
 
 using InstalledProgram = ProgramOnDisplay;

@@ -11,8 +11,9 @@
 #include <string>
 
 // How the program ends, whichever display it runs on. `Session` is a fixture with the program
-// (`program`), StartWithTheClockRunning(), which starts it and has F5 start the clock, and
-// LoseDisplay(), which ends the display server or compositor under it.
+// (`program`), StartWithTheClockRunning(), which starts it and has F5 start the clock,
+// LoseDisplay(), which ends the display server or compositor under it, and kLostDisplay, how
+// the program's line then begins.
 template <class Session>
 class ProgramEnds : public Session {
  protected:
@@ -45,7 +46,7 @@ TYPED_TEST_P(ProgramEnds, WithOneLineAndStatusOneWhenItsDisplayGoesAndNoCoreDump
   EXPECT_EQ(WEXITSTATUS(*status), 1);
   const std::string err = this->program->Stderr();
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-  EXPECT_EQ(err.rfind("sixteen: ", 0), 0U) << err;
+  EXPECT_EQ(err.rfind(TypeParam::kLostDisplay, 0), 0U) << err;
 }
 
 REGISTER_TYPED_TEST_SUITE_P(ProgramEnds, OnSigtermAsACloseDoes, OnSigintAsACloseDoes,

@@ -15,9 +15,10 @@ using platform::VK_F6;
 
 TEST(HotKeyRegistry, FindsAKeyByItsIdItsKeysItsNameAndItsAction) {
   platform::HotKeyRegistry registry;
-  registry.Add({5, 0, VK_F5}, {"Deals", "排列", "deal"});
-  registry.Add({6, MOD_CONTROL, VK_F6}, {"Stops", "停止", "stop"});
-  registry.Add({5, 0, VK_F1}, {"Deals", "排列", "deal"});  // again under its id: replaces the first
+  registry.Add({5, 0, VK_F5}, {platform::Sentence::kDealPurpose, "deal"});
+  registry.Add({6, MOD_CONTROL, VK_F6}, {platform::Sentence::kStopPurpose, "stop"});
+  registry.Add({5, 0, VK_F1}, {platform::Sentence::kDealPurpose,
+                               "deal"});  // again under its id: replaces the first
   ASSERT_EQ(registry.Records().size(), 2U);
   ASSERT_NE(registry.Find(5), nullptr);
   EXPECT_EQ(registry.Find(5)->Key.VirtualKey, VK_F1);

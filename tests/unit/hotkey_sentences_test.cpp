@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,9 +11,12 @@ namespace {
 
 using Keys = std::vector<std::string>;
 
+const platform::Language kEnglish;
+const platform::Language kChinese = platform::ChooseLanguage({"zh_CN"});
+
 struct SentenceCase {
   const char* name;
-  std::string (*text)(const Keys& keys);
+  std::string (*text)(const Keys& keys, platform::Language language);
   Keys keys;
   std::string sentence;
 };
@@ -22,7 +26,7 @@ void PrintTo(const SentenceCase& c, std::ostream* os) { *os << c.name; }
 class HotKeySentence : public testing::TestWithParam<SentenceCase> {};
 
 TEST_P(HotKeySentence, NamesTheKeysInOneSentence) {
-  EXPECT_EQ(GetParam().text(GetParam().keys), GetParam().sentence);
+  EXPECT_EQ(GetParam().text(GetParam().keys, kEnglish), GetParam().sentence);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,8 +97,31 @@ INSTANTIATE_TEST_SUITE_P(
                      "can give them back"}),
     [](const testing::TestParamInfo<SentenceCase>& info) { return info.param.name; });
 
+// Chinese has one form for one key and for several, and lists them its own way.
+class ChineseHotKeySentence : public testing::TestWithParam<SentenceCase> {};
+
+TEST_P(ChineseHotKeySentence, NamesTheKeysInOneSentence) {
+  EXPECT_EQ(GetParam().text(GetParam().keys, kChinese), GetParam().sentence);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChineseHotKeySentence,
+    testing::Values(SentenceCase{"TakenByAnotherProgram",
+                                 platform::TakenHotKeysText,
+                                 {"F5"},
+                                 "F5 已被其他程序占用，按下时不会传到本窗口"},
+                    SentenceCase{"TakenByOtherPrograms",
+                                 platform::TakenHotKeysText,
+                                 {"Ctrl+F5", "F6", "F7"},
+                                 "Ctrl+F5、F6 和 F7 已被其他程序占用，按下时不会传到本窗口"},
+                    SentenceCase{"RefusedTwo",
+                                 platform::RefusedHotKeysText,
+                                 {"F5", "F6"},
+                                 "桌面没有允许 F5 和 F6；十六宫格下次启动时会再次请求"}),
+    [](const testing::TestParamInfo<SentenceCase>& info) { return info.param.name; });
+
 TEST(HotKeySentence, NamesTheTriggerTheDesktopMovedAKeyTo) {
-  EXPECT_EQ(platform::MovedHotKeyText("F5", "Press Ctrl+F5"),
+  EXPECT_EQ(platform::MovedHotKeyText("F5", "Press Ctrl+F5", kEnglish),
             "F5 is on Press Ctrl+F5 on this desktop; the desktop's keyboard shortcut settings "
             "can change it");
 }
@@ -102,12 +129,13 @@ TEST(HotKeySentence, NamesTheTriggerTheDesktopMovedAKeyTo) {
 struct WindowKeysCase {
   std::vector<platform::KeyCommand> keys;
   std::string text;
+  platform::Language language = kEnglish;
 };
 
 class WindowKeys : public testing::TestWithParam<WindowKeysCase> {};
 
 TEST_P(WindowKeys, SayWhereTheKeysWorkAndHowToBindThem) {
-  EXPECT_EQ(platform::WindowKeysText(GetParam().keys), GetParam().text);
+  EXPECT_EQ(platform::WindowKeysText(GetParam().keys, GetParam().language), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -123,27 +151,34 @@ INSTANTIATE_TEST_SUITE_P(
         WindowKeysCase{{{"F5", ""}, {"F6", ""}}, "F5 and F6 work in Sixteen's window"},
         WindowKeysCase{{{"F5", "run deal"}, {"Ctrl+F6", ""}},
                        "F5 and Ctrl+F6 work in Sixteen's window; to have them anywhere, bind F5 "
-                       "to \"run deal\" in the desktop's keyboard settings"}));
+                       "to \"run deal\" in the desktop's keyboard settings"},
+        WindowKeysCase{{{"F5", "run deal"}, {"F6", "run stop"}},
+                       "F5 和 F6 在十六宫格的窗口中可用；要在任何地方都能使用，请在桌面的键盘设置"
+                       "中把 F5 绑定到“run deal” 和 F6 绑定到“run stop”",
+                       kChinese}));
 
 struct DescriptionCase {
-  platform::HotKeyPurpose purpose;
-  platform::Language language;
-  std::string description;
+  std::optional<platform::Sentence> purpose;
+  const char* locale;
+  const char* description;
 };
 
 class HotKeyDescription : public testing::TestWithParam<DescriptionCase> {};
 
 TEST_P(HotKeyDescription, SaysWhatTheKeyDoesOrElseWhoseKeyItIs) {
-  EXPECT_EQ(platform::HotKeyDescription("F5", GetParam().purpose, GetParam().language),
-            GetParam().description);
+  const DescriptionCase& c = GetParam();
+  EXPECT_EQ(
+      platform::HotKeyDescription("F5", {c.purpose, "deal"}, platform::ChooseLanguage({c.locale})),
+      c.description);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HotKeyDescription,
-    testing::Values(
-        DescriptionCase{{"Deals", "排列", "deal"}, platform::Language::English, "Deals"},
-        DescriptionCase{{"Deals", "排列", "deal"}, platform::Language::Chinese, "排列"},
-        DescriptionCase{{}, platform::Language::English, "Sixteen's F5 hot key"},
-        DescriptionCase{{"Deals", "", "deal"}, platform::Language::Chinese, "十六宫格的 F5 热键"}));
+    testing::Values(DescriptionCase{platform::Sentence::kDealPurpose, "en",
+                                    "Deals a new board and starts the stopwatch"},
+                    DescriptionCase{platform::Sentence::kDealPurpose, "zh_CN",
+                                    "重新排列方格并开始计时"},
+                    DescriptionCase{std::nullopt, "en", "Sixteen's F5 hot key"},
+                    DescriptionCase{std::nullopt, "zh_CN", "十六宫格的 F5 热键"}));
 
 }  // namespace

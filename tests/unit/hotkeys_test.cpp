@@ -23,7 +23,8 @@ class RegisterHotKey : public testing::Test {
 };
 
 TEST_F(RegisterHotKey, RecordsTheKeyWithWhatItDoesAndHandsItToTheBackend) {
-  EXPECT_TRUE(platform::RegisterHotKey(form, 5, 0, VK_F5, {"Deals", "排列", "deal"}));
+  EXPECT_TRUE(
+      platform::RegisterHotKey(form, 5, 0, VK_F5, {platform::Sentence::kDealPurpose, "deal"}));
   const platform::HotKeyRecord* record = platform::HotKeysOf(form).Find(5);
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->Purpose.Action, "deal");

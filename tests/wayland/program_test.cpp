@@ -23,6 +23,10 @@ class OnWayland : public ProgramOnWeston {
     ASSERT_TRUE(TitleStartsWith(kRunning)) << Title();
   }
   void LoseDisplay() { weston.Kill(); }
+
+ public:
+  // Broken, or ended with an error.
+  static constexpr const char* kLostDisplay = "sixteen: the connection to the Wayland compositor ";
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Wayland, ProgramEnds, OnWayland);

@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -152,8 +153,12 @@ class WineDesktop : public testing::Test {
 
   // Starts the program and waits for its window with the first title.
   void StartProgram() {
+    std::map<std::string, std::string> environment = Environment();
+    for (const auto& [name, value] : programEnvironment) {
+      environment[name] = value;
+    }
     program = std::make_unique<x11test::Process>(
-        std::vector<std::string>{SIXTEEN_WINE, SIXTEEN_WINDOWS_PROGRAM}, Environment());
+        std::vector<std::string>{SIXTEEN_WINE, SIXTEEN_WINDOWS_PROGRAM}, environment);
     // Wine takes its time on a fresh server.
     window = client->WaitForWindow("sixteen.exe", 90s);
     ASSERT_TRUE(window.has_value()) << "no window; stderr: " << program->Stderr();
@@ -182,6 +187,8 @@ class WineDesktop : public testing::Test {
 
   x11test::Xvfb xvfb;
   std::unique_ptr<x11test::Client> client;
+  // Set before StartProgram: more of the program's environment, over Environment().
+  std::map<std::string, std::string> programEnvironment;
   std::unique_ptr<x11test::Process> program;
   std::vector<std::unique_ptr<x11test::Process>> helpers;
   std::optional<xcb_window_t> window;
@@ -389,21 +396,51 @@ TEST_F(WineDesktop, SecondStartRestoresTheRunningWindowAndEndsWithStatusZero) {
   EXPECT_TRUE(program->Running());
 }
 
+// A directory for LOCPATH that holds the UTF-8 locale `name` ("zh_CN"), compiled once into the
+// test's build directory; empty if localedef failed. Wine takes the user's language from the C
+// library's locale, and a locale that is not installed is none.
+std::string CompiledLocales(const std::string& name) {
+  const std::filesystem::path dir = std::filesystem::path(SIXTEEN_ARTIFACTS) / "locales";
+  const std::filesystem::path locale = dir / (name + ".UTF-8");
+  if (!std::filesystem::exists(locale / "LC_MESSAGES")) {
+    const std::filesystem::path partial = dir / (name + ".partial");
+    std::filesystem::remove_all(partial);
+    std::filesystem::create_directories(dir);
+    x11test::Process localedef({"localedef", "-i", name, "-f", "UTF-8", partial.string()}, {});
+    if (!localedef.Wait(120s).has_value() || !std::filesystem::exists(partial / "LC_MESSAGES")) {
+      return {};
+    }
+    std::filesystem::rename(partial, locale);
+  }
+  return dir.string();
+}
+
 struct TakenKeysCase {
   std::vector<std::string> keys;
   std::string notice;
+  // The user's locale, empty for Environment()'s en_US; the box's title and the program's line
+  // on stderr for the first key in its language.
+  std::string locale{};
+  std::string title = "Sixteen";
+  std::string line =
+      "sixteen: F5 is already taken by another program; it will not reach this window";
 
   friend void PrintTo(const TakenKeysCase& c, std::ostream* os) {
     for (const std::string& key : c.keys) {
       *os << key << " ";
     }
-    *os << "taken";
+    *os << "taken " << c.locale;
   }
 };
 
 class TakenKeysNotice : public WineDesktop, public testing::WithParamInterface<TakenKeysCase> {};
 
 TEST_P(TakenKeysNotice, IsOneMessageBoxOverTheRunningBoard) {
+  if (!GetParam().locale.empty()) {
+    const std::string locales = CompiledLocales(GetParam().locale);
+    ASSERT_FALSE(locales.empty()) << "localedef could not make " << GetParam().locale;
+    programEnvironment = {{"LOCPATH", locales}, {"LANG", GetParam().locale + ".UTF-8"}};
+  }
   std::vector<std::string> holder{SIXTEEN_HOTKEY_HOLDER};
   holder.insert(holder.end(), GetParam().keys.begin(), GetParam().keys.end());
   x11test::Process& holding = Wine(holder);
@@ -414,10 +451,12 @@ TEST_P(TakenKeysNotice, IsOneMessageBoxOverTheRunningBoard) {
   Probe box;
   ASSERT_TRUE(WaitUntil([&] { return (box = ProbeWindow("#32770")).found; }, 60s))
       << "no message box; stderr: " << program->Stderr();
-  EXPECT_EQ(box.title, "Sixteen");
+  EXPECT_EQ(box.title, GetParam().title);
   const auto texts = box.Captions();
   EXPECT_NE(std::find(texts.begin(), texts.end(), GetParam().notice), texts.end())
       << testing::PrintToString(texts);
+  EXPECT_NE(program->Stderr().find(GetParam().line + "\r\n"), std::string::npos)
+      << program->Stderr();
   // One box for all the keys: a second would show while this one waits.
   std::this_thread::sleep_for(1s);
   EXPECT_EQ(ProbeWindow("#32770").windows, 1);
@@ -436,13 +475,23 @@ INSTANTIATE_TEST_SUITE_P(
                       "F5 is already taken by another program; it will not reach this window"},
         TakenKeysCase{
             {"F5", "F6"},
-            "F5 and F6 are already taken by other programs; they will not reach this window"}),
+            "F5 and F6 are already taken by other programs; they will not reach this window"},
+        TakenKeysCase{{"F5", "F6"},
+                      "F5 和 F6 已被其他程序占用，按下时不会传到本窗口",
+                      "zh_CN",
+                      "十六宫格",
+                      "sixteen: F5 已被其他程序占用，按下时不会传到本窗口"},
+        // Traditional Chinese has no catalogue: English, not simplified Chinese.
+        TakenKeysCase{
+            {"F5", "F6"},
+            "F5 and F6 are already taken by other programs; they will not reach this window",
+            "zh_TW"}),
     [](const testing::TestParamInfo<TakenKeysCase>& info) {
       std::string name;
       for (const std::string& key : info.param.keys) {
         name += key;
       }
-      return name;
+      return name + (info.param.locale.empty() ? "" : "In_" + info.param.locale);
     });
 
 }  // namespace

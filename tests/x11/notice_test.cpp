@@ -66,10 +66,13 @@ struct NoticeCase {
   std::string stderrText;
   // The body of the one notification; empty where there is no service to show it.
   std::string notification;
+  // The user's locale (LANG), and the notification's title in its language.
+  std::string locale = "C.UTF-8";
+  std::string title = "Sixteen";
 
   friend void PrintTo(const NoticeCase& c, std::ostream* os) {
     *os << c.taken.size() << " keys taken, " << (c.notificationService ? "a" : "no")
-        << " notification service";
+        << " notification service, " << c.locale;
   }
 };
 
@@ -126,12 +129,17 @@ TEST_P(TakenHotKeyNotice, IsOneNotificationWhereTheSessionHasAServiceAndStderrAl
   for (const xcb_keysym_t key : c.taken) {
     ASSERT_TRUE(other.GrabKey(key));
   }
+  environment["LC_ALL"] = "";
+  environment["LANG"] = c.locale;
   Start();
   ASSERT_TRUE(WaitUntil([&] { return program->Stderr() == c.stderrText; }, 10s))
       << program->Stderr();
   if (c.notificationService) {
     ASSERT_TRUE(WaitUntil([&] { return NotifyCalls() > 0; }, 20s)) << ReadFile(Log());
-    EXPECT_NE(ReadFile(Log()).find('"' + c.notification + '"'), std::string::npos)
+    // Notify's app_name, replaces_id, app_icon, summary and body, as dbusmock logs them.
+    EXPECT_NE(ReadFile(Log()).find('"' + c.title + "\" 0 \"sixteen\" \"" + c.title + "\" \"" +
+                                   c.notification + '"'),
+              std::string::npos)
         << ReadFile(Log());
     // One notice for all the keys: a second would follow the first at once.
     ASSERT_TRUE(client->Ping(*window));
@@ -161,11 +169,26 @@ INSTANTIATE_TEST_SUITE_P(
             true,
             kF5Line + kF6Line,
             "F5 and F6 are already taken by other programs; they will not reach this window"},
-        NoticeCase{{x11test::kF5, x11test::kF6}, false, kF5Line + kF6Line, ""}),
+        NoticeCase{{x11test::kF5, x11test::kF6}, false, kF5Line + kF6Line, ""},
+        NoticeCase{{x11test::kF5, x11test::kF6},
+                   true,
+                   "sixteen: F5 已被其他程序占用，按下时不会传到本窗口\n"
+                   "sixteen: F6 已被其他程序占用，按下时不会传到本窗口\n",
+                   "F5 和 F6 已被其他程序占用，按下时不会传到本窗口",
+                   "zh_CN.UTF-8",
+                   "十六宫格"},
+        // Traditional Chinese has no catalogue: English, not simplified Chinese.
+        NoticeCase{{x11test::kF5, x11test::kF6},
+                   true,
+                   kF5Line + kF6Line,
+                   "F5 and F6 are already taken by other programs; they will not reach this window",
+                   "zh_TW.UTF-8"}),
     [](const testing::TestParamInfo<NoticeCase>& info) {
+      std::string locale = info.param.locale.substr(0, info.param.locale.find('.'));
       return (info.param.taken.size() == 1 ? std::string("F5") : std::string("F5AndF6")) +
              (info.param.notificationService ? "WithNotificationService"
-                                             : "WithoutNotificationService");
+                                             : "WithoutNotificationService") +
+             (locale == "C" ? "" : "In_" + locale);
     });
 
 }  // namespace

@@ -19,6 +19,9 @@ class OnX11 : public ProgramOnDisplay {
     ASSERT_TRUE(TitleStartsWith(kRunning)) << Title();
   }
   void LoseDisplay() { xvfb.Kill(); }
+
+ public:
+  static constexpr const char* kLostDisplay = "sixteen: the connection to the X server broke\n";
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(X11, ProgramEnds, OnX11);

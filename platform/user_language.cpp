@@ -1,0 +1,19 @@
+#include "language.hpp"
+
+// Built into each backend's library, whose UserLocales it reads.
+namespace platform {
+
+Language UserLanguage() {
+  static const Language language = ChooseLanguage(UserLocales());
+  return language;
+}
+
+std::string Say(Sentence sentence, Language::Values values) {
+  return UserLanguage().Say(sentence, values);
+}
+
+std::string SayOf(std::size_t count, Sentence sentence, Language::Values values) {
+  return UserLanguage().SayOf(count, sentence, values);
+}
+
+}  // namespace platform
