@@ -27,8 +27,7 @@ std::string TakenHotKeysText(const std::vector<std::string>& keys, Language lang
 }
 
 std::string HeldBySilentSixteenText(const std::vector<std::string>& keys, Language language) {
-  return language.SayOf(keys.size(), Sentence::kHeldBySilentSixteen,
-                        {HotKeyNames(keys, language)});
+  return language.SayOf(keys.size(), Sentence::kHeldBySilentSixteen, {HotKeyNames(keys, language)});
 }
 
 std::string MissingKeyText(const std::string& key, Language language) {
