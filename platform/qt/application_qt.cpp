@@ -24,6 +24,8 @@
 #include "application.hpp"
 #include "application_service.hpp"
 #include "form_impl.hpp"
+#include "hotkey_backend.hpp"
+#include "hotkey_press.hpp"
 #include "hotkeys_qt.hpp"
 #include "instance_lock.hpp"
 #include "language.hpp"
@@ -231,6 +233,13 @@ std::unique_ptr<ApplicationService> ServeOnSessionBus(const std::function<TForm*
                                           TForm* form = mainForm();
                                           return form != nullptr &&
                                                  RunHotKeyAction(*form, action.toStdString());
+                                        },
+                                        [mainForm](std::function<void(HotKeyOffer)> answer) {
+                                          if (TForm* form = mainForm(); form != nullptr) {
+                                            HotKeyBackendOf(*form).OfferKeys(std::move(answer));
+                                          } else {
+                                            answer(HotKeyOffer::kNoPortal);
+                                          }
                                         }});
 }
 

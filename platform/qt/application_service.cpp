@@ -52,6 +52,25 @@ ApplicationService::Claim ReadClaim(const QDBusMessage& reply) {
                                                             : ApplicationService::Claim::kTaken;
 }
 
+// The answer to bind-keys, as sixteen-keys reads it (hotkey_offer.hpp).
+QDBusMessage OfferReply(const QDBusMessage& call, HotKeyOffer offer) {
+  switch (offer) {
+    case HotKeyOffer::kAsked:
+      break;
+    case HotKeyOffer::kHeld:
+      return call.createErrorReply(kApplicationId + QLatin1String(kKeysHeldError),
+                                   QStringLiteral("the desktop holds Sixteen's keys already"));
+    case HotKeyOffer::kCannotAsk:
+      return call.createErrorReply(
+          kApplicationId + QLatin1String(kCannotAskError),
+          QStringLiteral("the desktop cannot be asked to offer Sixteen's keys again"));
+    case HotKeyOffer::kNoPortal:
+      return call.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.NotSupported"),
+                                   QStringLiteral("Sixteen takes no keys from a desktop portal"));
+  }
+  return call.createReply();
+}
+
 }  // namespace
 
 QString ApplicationObjectPath(const QString& applicationId) {
@@ -178,6 +197,12 @@ bool ApplicationService::handleMessage(const QDBusMessage& message,
     const QString action = message.arguments().at(0).toString();
     if (!qdbus_cast<QVariantList>(message.arguments().at(1)).isEmpty()) {
       return fail(kInvalidArgs, QStringLiteral("the action %1 takes no parameter").arg(action));
+    }
+    if (action == QLatin1String(kBindKeysAction)) {
+      handlers_.bindKeys([message, connection](HotKeyOffer offer) {
+        connection.send(OfferReply(message, offer));
+      });
+      return true;
     }
     if (!handlers_.action(action)) {
       return fail(kInvalidArgs, QStringLiteral("Sixteen has no action %1").arg(action));

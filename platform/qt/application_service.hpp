@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+#include "hotkey_offer.hpp"
+
 namespace platform {
 
 // The program's org.freedesktop.Application on the session bus, under its application id: the
@@ -21,6 +23,9 @@ class ApplicationService final : public QDBusVirtualObject {
     std::function<void(const QVariantMap& platformData)> activate;
     // Runs the action of that name; false if there is none.
     std::function<bool(const QString& action)> action;
+    // Asks the desktop to offer the hot keys again (the action bind-keys, which sixteen-keys
+    // calls); the caller is answered once `answer` is.
+    std::function<void(std::function<void(HotKeyOffer)> answer)> bindKeys;
   };
 
   // How the claim of the name ended.
