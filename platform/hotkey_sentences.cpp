@@ -152,10 +152,26 @@ std::string WindowKeysText(const std::vector<KeyCommand>& keys) {
   const bool one = keys.size() == 1;
   std::string text = HotKeyNames(names) + (one ? " works" : " work") + " in Sixteen's window";
   if (!bindings.empty()) {
-    text += std::string("; to have ") + (one ? "it" : "them") + " anywhere, bind " +
-            HotKeyNames(bindings) + " in the desktop's keyboard settings";
+    text += std::string("; to have ") + (one ? "it" : "them") +
+            " anywhere, run " SIXTEEN_KEYS_COMMAND ", or bind " + HotKeyNames(bindings) +
+            " in the desktop's keyboard settings";
   }
   return text;
+}
+
+std::string WindowKeysNoticeText(const std::vector<KeyCommand>& keys) {
+  std::vector<std::string> names;
+  bool bindable = false;
+  for (const KeyCommand& key : keys) {
+    names.push_back(key.Key);
+    bindable = bindable || !key.Command.empty();
+  }
+  if (!bindable) {
+    return {};
+  }
+  const bool one = keys.size() == 1;
+  return HotKeyNames(names) + (one ? " works" : " work") + " only in Sixteen's window. To have " +
+         (one ? "it" : "them") + " anywhere, run " SIXTEEN_KEYS_COMMAND " in a terminal.";
 }
 
 }  // namespace platform

@@ -104,16 +104,31 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WindowKeys,
     testing::Values(
         WindowKeysCase{{{"F5", "run deal"}, {"F6", "run stop"}},
-                       "F5 and F6 work in Sixteen's window; to have them anywhere, bind F5 to "
+                       "F5 and F6 work in Sixteen's window; to have them anywhere, run "
+                       "sixteen-keys, or bind F5 to "
                        "\"run deal\" and F6 to \"run stop\" in the desktop's keyboard settings"},
         WindowKeysCase{{{"F5", "run deal"}},
-                       "F5 works in Sixteen's window; to have it anywhere, bind F5 to \"run "
+                       "F5 works in Sixteen's window; to have it anywhere, run sixteen-keys, or "
+                       "bind F5 to \"run "
                        "deal\" in the desktop's keyboard settings"},
         // No session bus: nothing the desktop's settings could run reaches the program.
         WindowKeysCase{{{"F5", ""}, {"F6", ""}}, "F5 and F6 work in Sixteen's window"},
         WindowKeysCase{{{"F5", "run deal"}, {"Ctrl+F6", ""}},
-                       "F5 and Ctrl+F6 work in Sixteen's window; to have them anywhere, bind F5 "
+                       "F5 and Ctrl+F6 work in Sixteen's window; to have them anywhere, run "
+                       "sixteen-keys, or bind F5 "
                        "to \"run deal\" in the desktop's keyboard settings"}));
+
+// The notice for those who started the program from a menu names the command, where a command can
+// reach the program at all.
+TEST(WindowKeysNotice, NamesTheCommandThatBindsTheKeys) {
+  EXPECT_EQ(platform::WindowKeysNoticeText({{"F5", "run deal"}, {"F6", "run stop"}}),
+            "F5 and F6 work only in Sixteen's window. To have them anywhere, run sixteen-keys in a "
+            "terminal.");
+  EXPECT_EQ(platform::WindowKeysNoticeText({{"F6", "run stop"}}),
+            "F6 works only in Sixteen's window. To have it anywhere, run sixteen-keys in a "
+            "terminal.");
+  EXPECT_EQ(platform::WindowKeysNoticeText({{"F5", ""}, {"F6", ""}}), "");
+}
 
 struct DescriptionCase {
   platform::HotKeyPurpose purpose;
