@@ -163,7 +163,11 @@ void PortalHotKeys::Renew() {
   for (const HotKeyRecord& record : HotKeysOf(form_).Records()) {
     HotKeysOf(form_).SetHold(record.Key.Id, HotKeyHold::kPending);
   }
-  portal_.CloseSession(session, [this](const QDBusMessage& /*reply*/) { Start(); });
+  // The portal knows the application id of this connection already, and would refuse it again.
+  portal_.CloseSession(session, [this](const QDBusMessage& /*reply*/) {
+    boundThisSession_ = false;
+    Enter(State::kCreatingSession);
+  });
 }
 
 void PortalHotKeys::Enter(State next) {

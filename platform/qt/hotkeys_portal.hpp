@@ -74,7 +74,7 @@ class PortalHotKeys final : public HotKeyBackend {
   //   kListing -> kBinding                    some keys are not bound yet
   //   kListing, kBinding -> kBound            the desktop has answered for every key
   //   kBound -> kRenewing                     the user asked for the keys again (sixteen-keys)
-  //   kRenewing -> kRegistering               the old session is closed
+  //   kRenewing -> kCreatingSession           the old session is closed
   //   any -> kWaiting                         no portal, none with global shortcuts, the id
   //                                           refused, a call refused, the portal gone or the
   //                                           session closed
