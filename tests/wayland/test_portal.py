@@ -143,6 +143,7 @@ class Frontend(with_shortcut_signals("org.freedesktop.portal.GlobalShortcuts")):
         self.session_object = None
         self.token = None
         self.requests = 0
+        self.registered = set()
 
     def respond(self, sender, options, method, response, results):
         sender_part = sender[1:].replace(".", "_")
@@ -176,6 +177,12 @@ class Frontend(with_shortcut_signals("org.freedesktop.portal.GlobalShortcuts")):
         if self.case == "registry-refuses":
             raise dbus.exceptions.DBusException(
                 "App info not found for '%s'" % app_id, name="org.freedesktop.portal.Error.Failed")
+        # As xdg-desktop-portal: one application id a connection, told once.
+        if sender in self.registered:
+            raise dbus.exceptions.DBusException(
+                "Could not register app ID: Connection already associated with an application ID",
+                name="org.freedesktop.portal.Error.Failed")
+        self.registered.add(sender)
 
     @dbus.service.method(PROPERTIES, in_signature="ss", out_signature="v")
     def Get(self, interface, name):
