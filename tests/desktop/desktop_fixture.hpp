@@ -30,7 +30,15 @@ class ProgramOnDesktop : public testing::Test {
   // the desktop has bound the keys; false if it never does.
   bool DealWithF5(DesktopProgram& program);
   // F6 freezes the title: were the clock still running, a new title would come every 100 ms.
+  // Stopped, once the press is through, by whichever way it reaches the program: the portal, the
+  // desktop's key bindings running the action (a command started for each press, late on a
+  // desktop under load), or the window's own key.
   void ExpectF6Stops(DesktopProgram& program);
+  // How many F6 presses have reached the program so far, by any of those ways.
+  std::size_t F6Delivered(const DesktopProgram& program) const;
+  // One press of F5 deals once: one new board, and the stopwatch from zero past its first second
+  // with no second start, whichever ways the press reaches the program.
+  void ExpectOneDeal(DesktopProgram& program);
   // `rounds` times F5 then F6, the keys already working: each F5 starts the stopwatch from
   // nothing, each F6 stops it.
   void ExpectRounds(DesktopProgram& program, int rounds);
@@ -76,6 +84,7 @@ class ProgramOnDesktop : public testing::Test {
 inline const std::string kSays = std::string(SIXTEEN_EXECUTABLE) + ": ";
 // What the program's line adds where the desktop holds no key for it, the session bus there.
 inline const std::string kInTheWindow =
-    "F5 and F6 work in Sixteen's window; to have them anywhere, bind F5 to \"gapplication "
+    "F5 and F6 work in Sixteen's window; to have them anywhere, run sixteen-keys, or bind F5 to "
+    "\"gapplication "
     "action " SIXTEEN_APP_ID " deal\" and F6 to \"gapplication action " SIXTEEN_APP_ID
     " stop\" in the desktop's keyboard settings";
