@@ -108,6 +108,26 @@ std::optional<Schemas> LookUp(GSettingsSchemaSource* source, std::string& missin
   return schemas;
 }
 
+// GNOME's list of custom shortcuts as it stands, with the schemas to read and write it by.
+struct Listed {
+  Schemas schemas;
+  Settings list;
+  Strings paths;
+};
+
+// The list, or none where a schema is missing, which `result` then says.
+std::optional<Listed> ReadList(GSettingsSchemaSource* source, GSettingsBackend* backend,
+                               Result& result) {
+  std::optional<Schemas> schemas = LookUp(source, result.detail);
+  if (!schemas) {
+    result.outcome = Outcome::kNoSchema;
+    return std::nullopt;
+  }
+  Settings list(schemas->list.get(), backend);
+  const GStrvPtr paths(g_settings_get_strv(list.get(), kList));
+  return Listed{std::move(*schemas), std::move(list), ToStrings(paths.get())};
+}
+
 bool Names(const Strings& list, std::string_view path) {
   return std::find(list.begin(), list.end(), path) != list.end();
 }
@@ -238,14 +258,13 @@ bool WriteEntry(const Settings& entry, const OwnShortcut& shortcut,
 
 Result GnomeShortcuts::Bind() const {
   Result result;
-  const std::optional<Schemas> schemas = LookUp(source_, result.detail);
-  if (!schemas) {
-    result.outcome = Outcome::kNoSchema;
+  const std::optional<Listed> listed = ReadList(source_, backend_, result);
+  if (!listed) {
     return result;
   }
-  const Settings list(schemas->list.get(), backend_);
-  const GStrvPtr paths(g_settings_get_strv(list.get(), kList));
-  const Strings before = ToStrings(paths.get());
+  const Schemas& schemas = listed->schemas;
+  const Settings& list = listed->list;
+  const Strings& before = listed->paths;
   std::vector<const OwnShortcut*> missing;
   for (const OwnShortcut& shortcut : kOwnShortcuts) {
     if (!Names(before, CustomShortcutPath(shortcut.id))) {
@@ -256,14 +275,14 @@ Result GnomeShortcuts::Bind() const {
     return result;
   }
   for (const OwnShortcut* shortcut : missing) {
-    std::vector<KeyHolder> holders = Holders(source_, backend_, *schemas, before, shortcut->key);
+    std::vector<KeyHolder> holders = Holders(source_, backend_, schemas, before, shortcut->key);
     std::move(holders.begin(), holders.end(), std::back_inserter(result.holders));
   }
   if (!result.holders.empty()) {
     result.outcome = Outcome::kTaken;
     return result;
   }
-  result.detail = Locked(list, *schemas, backend_, missing);
+  result.detail = Locked(list, schemas, backend_, missing);
   if (!result.detail.empty()) {
     result.outcome = Outcome::kLocked;
     return result;
@@ -275,7 +294,7 @@ Result GnomeShortcuts::Bind() const {
   std::string why;
   for (const OwnShortcut* shortcut : missing) {
     const std::string path = CustomShortcutPath(shortcut->id);
-    const Settings entry(schemas->entry.get(), backend_, path);
+    const Settings entry(schemas.entry.get(), backend_, path);
     entriesBefore.push_back(ReadEntryBefore(entry, path));
     written = WriteEntry(entry, *shortcut, sync_, why);
     if (!written) {
@@ -298,7 +317,7 @@ Result GnomeShortcuts::Bind() const {
     g_settings_set_value(list.get(), kList, value.get());
   }
   for (const EntryBefore& entryBefore : entriesBefore) {
-    RestoreEntry(Settings(schemas->entry.get(), backend_, entryBefore.path), entryBefore);
+    RestoreEntry(Settings(schemas.entry.get(), backend_, entryBefore.path), entryBefore);
   }
   sync_();
   result.names.clear();
@@ -309,14 +328,13 @@ Result GnomeShortcuts::Bind() const {
 
 Result GnomeShortcuts::Remove() const {
   Result result;
-  const std::optional<Schemas> schemas = LookUp(source_, result.detail);
-  if (!schemas) {
-    result.outcome = Outcome::kNoSchema;
+  const std::optional<Listed> listed = ReadList(source_, backend_, result);
+  if (!listed) {
     return result;
   }
-  const Settings list(schemas->list.get(), backend_);
-  const GStrvPtr paths(g_settings_get_strv(list.get(), kList));
-  const Strings before = ToStrings(paths.get());
+  const Schemas& schemas = listed->schemas;
+  const Settings& list = listed->list;
+  const Strings& before = listed->paths;
   Strings after;
   std::vector<const OwnShortcut*> present;
   for (const std::string& path : before) {
@@ -332,7 +350,7 @@ Result GnomeShortcuts::Remove() const {
   if (present.empty()) {
     return result;
   }
-  result.detail = Locked(list, *schemas, backend_, present);
+  result.detail = Locked(list, schemas, backend_, present);
   if (!result.detail.empty()) {
     result.outcome = Outcome::kLocked;
     return result;
@@ -348,7 +366,7 @@ Result GnomeShortcuts::Remove() const {
     return result;
   }
   for (const OwnShortcut* shortcut : present) {
-    const Settings entry(schemas->entry.get(), backend_, CustomShortcutPath(shortcut->id));
+    const Settings entry(schemas.entry.get(), backend_, CustomShortcutPath(shortcut->id));
     for (const char* key : kEntryKeys) {
       g_settings_reset(entry.get(), key);
     }
@@ -360,16 +378,12 @@ Result GnomeShortcuts::Remove() const {
 }
 
 bool GnomeShortcuts::HasOwn() const {
-  std::string missing;
-  const std::optional<Schemas> schemas = LookUp(source_, missing);
-  if (!schemas) {
-    return false;
-  }
-  const Settings list(schemas->list.get(), backend_);
-  const GStrvPtr paths(g_settings_get_strv(list.get(), kList));
-  const Strings listed = ToStrings(paths.get());
-  return std::any_of(kOwnShortcuts.begin(), kOwnShortcuts.end(),
-                     [&](const OwnShortcut& s) { return Names(listed, CustomShortcutPath(s.id)); });
+  Result ignored;
+  const std::optional<Listed> listed = ReadList(source_, backend_, ignored);
+  return listed &&
+         std::any_of(kOwnShortcuts.begin(), kOwnShortcuts.end(), [&](const OwnShortcut& s) {
+           return Names(listed->paths, CustomShortcutPath(s.id));
+         });
 }
 
 }  // namespace keys

@@ -25,12 +25,24 @@ std::string ConfigHome() {
   return !config.empty() ? config : Environment("HOME") + "/.config";
 }
 
+// A warning as the user reads it: without the name GDBus gives an error it passes on from another
+// program ("GDBus.Error:org.gtk.GDBus.UnmappedGError.Quark...: Failed to create file ...").
+std::string Readable(std::string warning) {
+  const std::string_view prefix = "GDBus.Error:";
+  const std::size_t at = warning.find(prefix);
+  const std::size_t end = at == std::string::npos ? at : warning.find(": ", at);
+  if (end != std::string::npos) {
+    warning.erase(at, end + 2 - at);
+  }
+  return warning;
+}
+
 GLogWriterOutput KeepWarning(GLogLevelFlags level, const GLogField* fields, gsize count,
                              gpointer data) {
   if ((level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) != 0) {
     for (gsize i = 0; i < count; ++i) {
       if (std::string_view(fields[i].key) == "MESSAGE" && fields[i].length < 0) {
-        static_cast<Warnings*>(data)->last = static_cast<const char*>(fields[i].value);
+        static_cast<Warnings*>(data)->last = Readable(static_cast<const char*>(fields[i].value));
       }
     }
   }
