@@ -13,6 +13,8 @@
 
 #include "fake_keyboard.hpp"
 #include "foreign_windows.hpp"
+#include "keys_command.hpp"
+#include "keys_sentences.hpp"
 #include "program_fixture.hpp"
 
 using namespace std::chrono_literals;
@@ -165,6 +167,26 @@ void ProgramOnDesktop::ExpectTheKeysShared() {
     program->End();
     firstStart = false;
   }
+}
+
+void ProgramOnDesktop::ExpectTheCommandToGetTheKeysOfferedAgain(DesktopProgram& program) {
+  const std::string said = WaitForWords(program);
+  EXPECT_NE(said.find("run sixteen-keys"), std::string::npos) << said;
+  const x11test::Finished asked = Session().RunKeysCommand();
+  EXPECT_EQ(asked.status, keys::kYourTurn) << asked.stderrText;
+  EXPECT_EQ(asked.stderrText, KeysCommandSays(keys::AskedText()));
+  ASSERT_TRUE(AllowTheKeys()) << program.Said() << Session().User().Stderr();
+  ASSERT_TRUE(DealWithF5(program)) << program.Said();
+  ExpectF6Stops(program);
+  x11test::Process& other = Desktop().OpenOtherWindow();
+  ASSERT_TRUE(x11test::WaitUntil([&] { return !program.HasKeyboardFocus(); }, 20s))
+      << other.Stderr();
+  ExpectRounds(program, 10);
+  // The desktop had the keys: the window in front never saw them.
+  EXPECT_EQ(other.Stderr().find("key key: "), std::string::npos) << other.Stderr();
+  const x11test::Finished held = Session().RunKeysCommand();
+  EXPECT_EQ(held.status, keys::kDone);
+  EXPECT_EQ(held.stderrText, KeysCommandSays(keys::HeldText()));
 }
 
 void ProgramOnDesktop::ExpectBindingNamesTheWindow(DesktopProgram& program) {

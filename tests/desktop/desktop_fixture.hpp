@@ -66,12 +66,19 @@ class ProgramOnDesktop : public testing::Test {
   // for once.
   void ExpectTheKeysShared();
 
+  // After the user declined the keys, sixteen-keys has the desktop offer them again, as the
+  // program's line tells: the desktop asks, and once its user allows them they work with another
+  // window in front, and sixteen-keys says they are global.
+  void ExpectTheCommandToGetTheKeysOfferedAgain(DesktopProgram& program);
+
   // The program's BindShortcuts names its window as the parent of the desktop's dialog, and the
   // portal passes that on to its backend: "wayland:" and a handle by which the compositor knows
   // a live window, one that goes with the program. Ends the program.
   void ExpectBindingNamesTheWindow(DesktopProgram& program);
 
   virtual const DesktopSession& Session() const = 0;
+  // The same session, to start more in it.
+  virtual DesktopSession& Desktop() = 0;
   virtual void Tap(std::uint32_t keyCode) = 0;
   // Starts the desktop's portal, or its frontend anew.
   virtual void StartPortal(DesktopSession::Applications known) = 0;
@@ -79,6 +86,11 @@ class ProgramOnDesktop : public testing::Test {
   // could not be answered.
   virtual bool AllowTheKeys() { return true; }
 };
+
+// How sixteen-keys says a sentence on stderr.
+inline std::string KeysCommandSays(const std::string& sentence) {
+  return "sixteen-keys: " + sentence + "\n";
+}
 
 // The first line the program says starts so.
 inline const std::string kSays = std::string(SIXTEEN_EXECUTABLE) + ": ";

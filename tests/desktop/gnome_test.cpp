@@ -40,6 +40,7 @@ class OnAnyGnome : public ProgramOnDesktop {
   }
 
   const DesktopSession& Session() const override { return *desktop; }
+  DesktopSession& Desktop() override { return *desktop; }
   void Tap(std::uint32_t keyCode) override { EXPECT_TRUE(desktop->Tap(keyCode)); }
 
   void StartPortal(DesktopSession::Applications known) override { desktop->StartPortal(known); }
@@ -142,33 +143,15 @@ TEST_F(OnGnome, CustomShortcutsRunTheActionsAfterCancel) {
   EXPECT_TRUE(program->Process().Running());
 }
 
-// What sixteen-keys says of one outcome, as its lines on stderr read.
-std::string Says(const std::string& sentence) { return "sixteen-keys: " + sentence + "\n"; }
-
 // After Cancel the user runs sixteen-keys, as Sixteen's line tells: GNOME asks again, and after
 // Add the keys work with another window in front.
 TEST_F(OnGnome, TheCommandHasTheDialogAskAgainAfterCancel) {
   const x11test::Finished none = desktop->RunKeysCommand();
   EXPECT_EQ(none.status, keys::kNotRunning);
-  EXPECT_EQ(none.stderrText, Says(keys::NotRunningText()));
+  EXPECT_EQ(none.stderrText, KeysCommandSays(keys::NotRunningText()));
   auto program = Start();
   ASSERT_TRUE(Answer("Cancel")) << program->Said();
-  const std::string said = WaitForWords(*program);
-  EXPECT_NE(said.find("run sixteen-keys"), std::string::npos) << said;
-  const x11test::Finished asked = desktop->RunKeysCommand();
-  EXPECT_EQ(asked.status, keys::kYourTurn);
-  EXPECT_EQ(asked.stderrText, Says(keys::AskedText()));
-  ASSERT_TRUE(Answer("Add")) << program->Said() << desktop->User().Stderr();
-  ASSERT_TRUE(DealWithF5(*program)) << program->Said();
-  ExpectF6Stops(*program);
-  x11test::Process& other = desktop->OpenOtherWindow();
-  ASSERT_TRUE(x11test::WaitUntil([&] { return !program->HasKeyboardFocus(); }, 20s))
-      << other.Stderr();
-  ExpectRounds(*program, 10);
-  EXPECT_EQ(other.Stderr().find("key key: "), std::string::npos) << other.Stderr();
-  const x11test::Finished held = desktop->RunKeysCommand();
-  EXPECT_EQ(held.status, keys::kDone);
-  EXPECT_EQ(held.stderrText, Says(keys::HeldText()));
+  ExpectTheCommandToGetTheKeysOfferedAgain(*program);
 }
 
 // After an upgrade from GNOME 47, Sixteen's custom shortcuts are still there when GNOME's dialog
@@ -199,10 +182,12 @@ TEST_F(OnGnome, AfterAnUpgradeWithSixteensCustomShortcutsLeftOnePressDealsOnce) 
   EXPECT_EQ(program->Said(), "");
   const x11test::Finished held = desktop->RunKeysCommand();
   EXPECT_EQ(held.status, keys::kDone);
-  EXPECT_EQ(held.stderrText, Says(keys::HeldText()) + Says(keys::LeftoverShortcutsText()));
+  EXPECT_EQ(held.stderrText,
+            KeysCommandSays(keys::HeldText()) + KeysCommandSays(keys::LeftoverShortcutsText()));
   const x11test::Finished removed = desktop->RunKeysCommand({"--remove"});
   EXPECT_EQ(removed.status, keys::kDone);
-  EXPECT_EQ(removed.stderrText, Says(keys::RemovedText()) + Says(keys::BoundAgainText()));
+  EXPECT_EQ(removed.stderrText,
+            KeysCommandSays(keys::RemovedText()) + KeysCommandSays(keys::BoundAgainText()));
   EXPECT_TRUE(desktop->CustomShortcuts().empty());
   activations = Session().Activations("F5");
   calls = Session().ActionCalls("deal");
@@ -245,11 +230,11 @@ TEST_F(OnGnomeWithoutPortalShortcuts, TheCommandBindsF5AndF6AndTheyWorkWithAnoth
   // Without the daemon that runs custom shortcuts they would do nothing.
   const x11test::Finished early = desktop->RunKeysCommand();
   EXPECT_EQ(early.status, keys::kFailed);
-  EXPECT_EQ(early.stderrText, Says(keys::NoMediaKeysText()));
+  EXPECT_EQ(early.stderrText, KeysCommandSays(keys::NoMediaKeysText()));
   ASSERT_NO_FATAL_FAILURE(StartMediaKeys());
   const x11test::Finished bound = desktop->RunKeysCommand();
   EXPECT_EQ(bound.status, keys::kDone) << bound.stderrText;
-  EXPECT_EQ(bound.stderrText, Says(keys::BoundText()));
+  EXPECT_EQ(bound.stderrText, KeysCommandSays(keys::BoundText()));
   EXPECT_EQ(desktop->CustomShortcuts(),
             (std::vector<std::string>{kList + "custom0/", kList + "sixteen-deal/",
                                       kList + "sixteen-stop/"}));
@@ -276,11 +261,11 @@ TEST_F(OnGnomeWithoutPortalShortcuts, ASecondRunChangesNothingAndRemoveGivesBack
   const std::vector<std::string> bound = desktop->CustomShortcuts();
   const x11test::Finished again = desktop->RunKeysCommand();
   EXPECT_EQ(again.status, keys::kDone);
-  EXPECT_EQ(again.stderrText, Says(keys::AlreadyBoundText()));
+  EXPECT_EQ(again.stderrText, KeysCommandSays(keys::AlreadyBoundText()));
   EXPECT_EQ(desktop->CustomShortcuts(), bound);
   const x11test::Finished removed = desktop->RunKeysCommand({"--remove"});
   EXPECT_EQ(removed.status, keys::kDone);
-  EXPECT_EQ(removed.stderrText, Says(keys::RemovedText()));
+  EXPECT_EQ(removed.stderrText, KeysCommandSays(keys::RemovedText()));
   EXPECT_EQ(desktop->CustomShortcuts(), before);
   EXPECT_EQ(desktop->CustomShortcutKey(kList + "sixteen-deal/", "name"), "");
   EXPECT_EQ(desktop->CustomShortcutKey(kList + "custom0/", "name"), "Reload the page");
@@ -292,7 +277,8 @@ TEST_F(OnGnomeWithoutPortalShortcuts, F5HeldByAShortcutOfTheUsersIsNamedAndNothi
   const std::vector<std::string> before = desktop->CustomShortcuts();
   const x11test::Finished taken = desktop->RunKeysCommand();
   EXPECT_EQ(taken.status, keys::kTaken);
-  EXPECT_EQ(taken.stderrText, Says(keys::TakenByCustomShortcutText("F5", "Reload the page")));
+  EXPECT_EQ(taken.stderrText,
+            KeysCommandSays(keys::TakenByCustomShortcutText("F5", "Reload the page")));
   EXPECT_EQ(desktop->CustomShortcuts(), before);
   EXPECT_EQ(desktop->CustomShortcutKey(kList + "sixteen-deal/", "name"), "");
 }
@@ -316,6 +302,10 @@ TEST_F(OnGnomeWithoutPortalShortcuts, ASettingsStoreThatCannotBeWrittenLeavesNot
   EXPECT_TRUE(failed.stderrText.starts_with("sixteen-keys: GNOME's settings could not be written"))
       << failed.stderrText;
   EXPECT_TRUE(failed.stderrText.ends_with("; nothing was changed\n")) << failed.stderrText;
+  // dconf's own words for it, passed on.
+  EXPECT_NE(failed.stderrText.find("Read-only file system"), std::string::npos)
+      << failed.stderrText;
+  EXPECT_EQ(failed.stderrText.find("GDBus.Error"), std::string::npos) << failed.stderrText;
   EXPECT_EQ(LinesIn(failed.stderrText), 1U) << failed.stderrText;
   EXPECT_EQ(desktop->CustomShortcuts(), before);
   EXPECT_EQ(desktop->CustomShortcutKey(kList + "sixteen-deal/", "name"), "");

@@ -10,8 +10,6 @@
 #include "desktop_fixture.hpp"
 #include "fake_keyboard.hpp"
 #include "kde_desktop.hpp"
-#include "keys_command.hpp"
-#include "keys_sentences.hpp"
 #include "program_fixture.hpp"
 
 namespace {
@@ -31,6 +29,7 @@ class OnKde : public ProgramOnDesktop {
   }
 
   const DesktopSession& Session() const override { return *desktop; }
+  DesktopSession& Desktop() override { return *desktop; }
   void Tap(std::uint32_t keyCode) override { keyboard->Tap(keyCode); }
   virtual bool PortalFromTheStart() const { return true; }
 
@@ -237,22 +236,7 @@ TEST_F(OnKdeThatAsks, AcceptedTheKeysServeTwentyRounds) {
 TEST_F(OnKdeThatAsks, TheCommandHasKdeAskAgainAfterADecline) {
   auto program = Start();
   ASSERT_TRUE(Answer("Cancel")) << desktop->User().Stderr();
-  const std::string said = WaitForWords(*program);
-  EXPECT_NE(said.find("run sixteen-keys"), std::string::npos) << said;
-  const x11test::Finished asked = desktop->RunKeysCommand();
-  EXPECT_EQ(asked.status, keys::kYourTurn) << asked.stderrText;
-  EXPECT_EQ(asked.stderrText, "sixteen-keys: " + keys::AskedText() + "\n");
-  ASSERT_TRUE(Answer("OK")) << program->Said() << desktop->User().Stderr();
-  ASSERT_TRUE(DealWithF5(*program)) << program->Said();
-  ExpectF6Stops(*program);
-  x11test::Process& other = desktop->OpenOtherWindow();
-  ASSERT_TRUE(x11test::WaitUntil([&] { return !program->HasKeyboardFocus(); }, 20s))
-      << other.Stderr();
-  ExpectRounds(*program, 10);
-  EXPECT_EQ(other.Stderr().find("key key: "), std::string::npos) << other.Stderr();
-  const x11test::Finished held = desktop->RunKeysCommand();
-  EXPECT_EQ(held.status, keys::kDone);
-  EXPECT_EQ(held.stderrText, "sixteen-keys: " + keys::HeldText() + "\n");
+  ExpectTheCommandToGetTheKeysOfferedAgain(*program);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include "desktop_fixture.hpp"
 #include "fake_keyboard.hpp"
+#include "keys_command.hpp"
+#include "keys_sentences.hpp"
 #include "program_fixture.hpp"
 #include "sway_desktop.hpp"
 
@@ -28,6 +30,7 @@ class OnSway : public ProgramOnDesktop {
   }
 
   const DesktopSession& Session() const override { return *desktop; }
+  DesktopSession& Desktop() override { return *desktop; }
   void Tap(std::uint32_t keyCode) override { EXPECT_TRUE(desktop->Tap(keyCode)); }
   void StartPortal(DesktopSession::Applications /*known*/) override {
     FAIL() << "sway has no portal of global shortcuts";
@@ -88,12 +91,9 @@ TEST_F(OnSway, ASecondStartEndsWithStatusZeroAndMakesNoWindow) {
 // sway's bindings as sixteen-keys prints them, put where it says, with another window in front.
 TEST_F(OnSway, TheLinesTheCommandPrintsRunTheActionsWhileAnotherWindowHasTheFocus) {
   const x11test::Finished printed = desktop->RunKeysCommand();
-  EXPECT_EQ(printed.status, 4) << printed.stderrText;
+  EXPECT_EQ(printed.status, keys::kYourTurn) << printed.stderrText;
   const std::string configuration = Session().Environment().at("XDG_CONFIG_HOME") + "/sway/config";
-  EXPECT_EQ(printed.stderrText,
-            "sixteen-keys: sway binds keys in its configuration, which "
-            "sixteen-keys does not edit: add the lines below to " +
-                configuration + ", then run swaymsg reload\n");
+  EXPECT_EQ(printed.stderrText, KeysCommandSays(keys::SwayLinesText(configuration)));
   EXPECT_EQ(LinesIn(printed.stdoutText), 2U) << printed.stdoutText;
   ASSERT_TRUE(desktop->AddToConfiguration(printed.stdoutText));
   auto program = Start();
