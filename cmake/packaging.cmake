@@ -20,7 +20,7 @@ if(WIN32)
   install(FILES ${resources}/README-windows.txt DESTINATION . RENAME README.txt)
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 else()
-  install(TARGETS ${SIXTEEN_EXECUTABLE} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS ${SIXTEEN_EXECUTABLE} sixteen_keys RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
   # Desktop shells find the entry and the metadata by the application id, not the executable.
   install(FILES ${resources}/sixteen.desktop
@@ -52,6 +52,9 @@ else()
     install(FILES ${generated}/${locale}/${SIXTEEN_EXECUTABLE}.6.gz
       DESTINATION ${CMAKE_INSTALL_MANDIR}/${locale}/man6)
   endforeach()
+  configure_file(${resources}/sixteen-keys.1.in ${generated}/${SIXTEEN_KEYS_COMMAND}.1 @ONLY)
+  sixteen_gzip(${generated}/${SIXTEEN_KEYS_COMMAND}.1 ${SIXTEEN_KEYS_COMMAND}.1)
+  install(FILES ${generated}/${SIXTEEN_KEYS_COMMAND}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
   # Debian keeps these under the package's name, not under GNUInstallDirs' DOCDIR.
   set(package_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${SIXTEEN_EXECUTABLE})
@@ -92,6 +95,9 @@ else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # gapplication, which the key bindings that sixteen-keys makes or prints run; CPack adds the
+  # libraries the executables link.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS libglib2.0-bin)
   # Qt's Wayland plugin gives the window a native Wayland surface in a Wayland session; without
   # it the program runs through XWayland.
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
@@ -107,6 +113,9 @@ else()
     "anywhere on the desktop: F5 deals a new board and starts a clock shown in the\n"
     "window title, F6 stops the clock. In an X11 session the keys are grabbed from\n"
     "the X server; in a Wayland session they are bound through the desktop portal's\n"
-    "global shortcuts where the desktop offers them (KDE Plasma 6, GNOME 48).")
+    "global shortcuts where the desktop offers them (KDE Plasma 6, GNOME 48).\n"
+    "Where the desktop holds no key for it, the command sixteen-keys binds them:\n"
+    "as custom shortcuts on GNOME 42 to 47, or by printing the lines for the\n"
+    "desktop's own configuration.")
 endif()
 include(CPack)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "hotkey.hpp"
+#include "hotkey_offer.hpp"
 
 namespace platform {
 
@@ -22,6 +24,13 @@ class HotKeyBackend {
   virtual bool Register(const HotKey& key) = 0;
   // The form's window has just been shown; what waited for it can go ahead.
   virtual void WindowShown() {}
+  // Asks the desktop to offer the keys it does not hold for the form again, as the user asked
+  // (sixteen-keys); `answer` gets what came of it, once. A backend that takes no keys from the
+  // desktop's portal has nothing to ask.
+  virtual void OfferKeys(std::function<void(HotKeyOffer)> answer) {
+    const auto reply = std::move(answer);
+    reply(HotKeyOffer::kNoPortal);
+  }
 };
 
 // The backend that takes the form's keys on this platform, those its record has already among

@@ -133,8 +133,23 @@ std::string WindowKeysText(const std::vector<KeyCommand>& keys, Language languag
   if (commands.empty()) {
     return language.SayOf(keys.size(), Sentence::kWindowKeys, {HotKeyNames(names, language)});
   }
-  return language.SayOf(keys.size(), Sentence::kWindowKeysAndCommands,
-                        {HotKeyNames(names, language), HotKeyNames(commands, language)});
+  return language.SayOf(
+      keys.size(), Sentence::kWindowKeysAndCommands,
+      {HotKeyNames(names, language), HotKeyNames(commands, language), SIXTEEN_KEYS_COMMAND});
+}
+
+std::string WindowKeysNoticeText(const std::vector<KeyCommand>& keys, Language language) {
+  std::vector<std::string> names;
+  bool bindable = false;
+  for (const KeyCommand& key : keys) {
+    names.push_back(key.Key);
+    bindable = bindable || !key.Command.empty();
+  }
+  if (!bindable) {
+    return {};
+  }
+  return language.SayOf(keys.size(), Sentence::kWindowKeysNotice,
+                        {HotKeyNames(names, language), SIXTEEN_KEYS_COMMAND});
 }
 
 }  // namespace platform

@@ -101,7 +101,12 @@ struct KeyCommand {
 };
 
 // Where the desktop holds none of the keys for the program: they work in its window, and
-// anywhere once the desktop's keyboard settings run their commands.
+// anywhere once sixteen-keys has bound them, or the desktop's keyboard settings run their
+// commands.
 std::string WindowKeysText(const std::vector<KeyCommand>& keys, Language language = UserLanguage());
+// The same for the desktop's notification, for those who started the program from a menu; empty
+// where no command can reach the program.
+std::string WindowKeysNoticeText(const std::vector<KeyCommand>& keys,
+                                 Language language = UserLanguage());
 
 }  // namespace platform

@@ -25,6 +25,7 @@
 #include "application.hpp"
 #include "application_service.hpp"
 #include "form_impl.hpp"
+#include "hotkey_backend.hpp"
 #include "hotkey_press.hpp"
 #include "hotkeys_qt.hpp"
 #include "instance_lock.hpp"
@@ -258,6 +259,13 @@ std::unique_ptr<ApplicationService> ServeOnSessionBus(const std::function<TForm*
   handlers.action = [mainForm](const QString& action) {
     if (TForm* form = mainForm(); form != nullptr) {
       RunHotKeyAction(*form, action.toStdString());
+    }
+  };
+  handlers.bindKeys = [mainForm](std::function<void(HotKeyOffer)> answer) {
+    if (TForm* form = mainForm(); form != nullptr) {
+      HotKeyBackendOf(*form).OfferKeys(std::move(answer));
+    } else {
+      answer(HotKeyOffer::kNoPortal);
     }
   };
   return std::make_unique<ApplicationService>(bus, std::move(handlers));

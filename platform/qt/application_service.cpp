@@ -180,6 +180,25 @@ void AnswerProperties(const QDBusMessage& message, const QDBusConnection& connec
   }
 }
 
+// The answer to bind-keys, as sixteen-keys reads it (hotkey_offer.hpp).
+QDBusMessage OfferReply(const QDBusMessage& call, HotKeyOffer offer) {
+  switch (offer) {
+    case HotKeyOffer::kAsked:
+      break;
+    case HotKeyOffer::kHeld:
+      return call.createErrorReply(kApplicationId + QLatin1String(kKeysHeldError),
+                                   QStringLiteral("the desktop holds Sixteen's keys already"));
+    case HotKeyOffer::kCannotAsk:
+      return call.createErrorReply(
+          kApplicationId + QLatin1String(kCannotAskError),
+          QStringLiteral("the desktop cannot be asked to offer Sixteen's keys again"));
+    case HotKeyOffer::kNoPortal:
+      return call.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.NotSupported"),
+                                   QStringLiteral("Sixteen takes no keys from a desktop portal"));
+  }
+  return call.createReply();
+}
+
 }  // namespace
 
 QString ApplicationObjectPath(const QString& applicationId) {
@@ -340,7 +359,8 @@ void ApplicationService::AnswerApplication(const QDBusMessage& message,
       return;
     }
     const QString action = message.arguments().at(0).toString();
-    if (!handlers_.hasAction(action)) {
+    const bool bindKeys = action == QLatin1String(kBindKeysAction);
+    if (!bindKeys && !handlers_.hasAction(action)) {
       return fail(kInvalidArgs, QStringLiteral("Sixteen has no action %1").arg(Shown(action)));
     }
     if (!qdbus_cast<QVariantList>(message.arguments().at(1)).isEmpty()) {
@@ -349,6 +369,16 @@ void ApplicationService::AnswerApplication(const QDBusMessage& message,
     ReadPlatformData(message.arguments().at(2), fault);
     if (!fault.isEmpty()) {
       return fail(kInvalidArgs, fault);
+    }
+    if (bindKeys) {
+      // Answered once the desktop has been asked, and run at once: the program is asked again
+      // only once that is done (OfferKeys).
+      handlers_.bindKeys([message, connection](HotKeyOffer offer) {
+        if (message.isReplyRequired()) {
+          connection.send(OfferReply(message, offer));
+        }
+      });
+      return;
     }
     // Sixteen's actions each set the program's state, whatever came before: deal a new board
     // and the stopwatch from zero, stop the stopwatch. Calls that wait end as the latest call of

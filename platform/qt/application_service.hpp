@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+#include "hotkey_offer.hpp"
 #include "running_instance.hpp"
 
 namespace platform {
@@ -33,6 +34,9 @@ class ApplicationService final : public QDBusVirtualObject {
     std::function<bool(const QString& action)> hasAction;
     // Runs the action of that name, one the program has.
     std::function<void(const QString& action)> action;
+    // Asks the desktop to offer the hot keys again (the action bind-keys, which sixteen-keys
+    // calls); the caller is answered once `answer` is.
+    std::function<void(std::function<void(HotKeyOffer)> answer)> bindKeys;
   };
 
   // How the claim of the name ended.

@@ -1,8 +1,10 @@
 #include "hotkeys_portal.hpp"
 
 #include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QWidget>
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "first_frame.hpp"
@@ -23,6 +25,13 @@ namespace {
 const QString kSessionToken = QStringLiteral("sixteen");
 
 constexpr std::uint32_t kUserCancelled = 1;
+// The GlobalShortcuts version that has ConfigureShortcuts.
+constexpr std::uint32_t kConfigureShortcutsVersion = 2;
+
+// The version in the reply to a read of the GlobalShortcuts' version; 0 if it holds none.
+std::uint32_t ReadVersion(const QDBusMessage& reply) {
+  return reply.arguments().value(0).value<QDBusVariant>().variant().toUInt();
+}
 
 std::string Text(const QString& text) { return text.toStdString(); }
 
@@ -79,11 +88,109 @@ void PortalHotKeys::WindowShown() {
   }
 }
 
+void PortalHotKeys::OfferKeys(std::function<void(HotKeyOffer)> answer) {
+  const std::vector<HotKeyRecord>& records = HotKeysOf(form_).Records();
+  const bool bound = state_ == State::kBound;
+  if (fallback_.Active()) {
+    answer(HotKeyOffer::kNoPortal);
+  } else if (offering_ || renewed_ || (!bound && state_ != State::kWaiting)) {
+    // The desktop is being asked already, or is about to be.
+    answer(HotKeyOffer::kAsked);
+  } else if (bound && std::all_of(records.begin(), records.end(), [](const HotKeyRecord& r) {
+               return r.Hold == HotKeyHold::kHeld;
+             })) {
+    // Bound again in a session of its own, which asks nothing for keys the desktop holds: GNOME
+    // grabs a key for the first to ask for it and gives a later binding of it nothing, so keys
+    // bound while a custom shortcut had them (left from GNOME 47, say) are grabbed only now.
+    // Answered once the desktop has answered.
+    renewed_ = OnceAnswer(std::move(answer));
+    Enter(State::kRenewing);
+  } else if (bound && bindingAsksAgain_) {
+    // GNOME binds once in a session, and asks again in a new one.
+    Enter(State::kRenewing);
+    answer(HotKeyOffer::kAsked);
+  } else if (bound) {
+    // KDE keeps declined keys with no key on them and asks only of those it does not know:
+    // forgotten by its daemon, they are asked for again in a new session. Elsewhere the portal's
+    // ConfigureShortcuts shows the desktop's settings of them, where it has it.
+    offering_ = true;
+    ForgetKdeShortcuts(
+        NotHeld(),
+        [this](const QDBusMessage& call, const std::function<void(const QDBusMessage&)>& onReply) {
+          portal_.Call(call, onReply);
+        },
+        [this, answered = OnceAnswer(std::move(answer))](bool forgotten) mutable {
+          offering_ = false;
+          if (forgotten) {
+            Enter(State::kRenewing);
+            answered(HotKeyOffer::kAsked);
+          } else if (version_ >= kConfigureShortcutsVersion) {
+            Configure(std::move(answered));
+          } else {
+            answered(HotKeyOffer::kCannotAsk);
+          }
+        });
+  } else {
+    // Waiting for a portal that went.
+    answer(HotKeyOffer::kCannotAsk);
+  }
+}
+
+void PortalHotKeys::Configure(OnceAnswer answer) {
+  offering_ = true;
+  portal_.ConfigureShortcuts(
+      session_, parentWindow_.Of(*form_.Native().widget),
+      [this, answered = std::move(answer)](const QDBusMessage& reply) mutable {
+        offering_ = false;
+        answered(reply.type() == QDBusMessage::ErrorMessage ? HotKeyOffer::kCannotAsk
+                                                            : HotKeyOffer::kAsked);
+      });
+}
+
+QStringList PortalHotKeys::NotHeld() const {
+  QStringList ids;
+  for (const HotKeyRecord& record : HotKeysOf(form_).Records()) {
+    if (record.Hold != HotKeyHold::kHeld) {
+      ids << ShortcutId(record.Key);
+    }
+  }
+  return ids;
+}
+
+void PortalHotKeys::Renew() {
+  // Closed by the program, the session sends no Closed: the old one is forgotten first.
+  const QString session = std::exchange(session_, {});
+  portal_.Forget();
+  changedWhileBinding_.reset();
+  asked_.clear();
+  for (const HotKeyRecord& record : HotKeysOf(form_).Records()) {
+    HotKeysOf(form_).SetHold(record.Key.Id, HotKeyHold::kPending);
+  }
+  // The portal knows the application id of this connection already, and would refuse it again.
+  portal_.CloseSession(session, [this](const QDBusMessage& /*reply*/) {
+    boundThisSession_ = false;
+    Enter(State::kCreatingSession);
+  });
+}
+
 void PortalHotKeys::Enter(State next) {
   state_ = next;
   switch (next) {
     case State::kWaiting:
+      renewed_.reset();
+      break;
     case State::kBound:
+      if (renewed_) {
+        const std::vector<HotKeyRecord>& records = HotKeysOf(form_).Records();
+        const bool held = std::all_of(records.begin(), records.end(), [](const HotKeyRecord& r) {
+          return r.Hold == HotKeyHold::kHeld;
+        });
+        std::exchange(renewed_, std::nullopt)
+            .value()(held ? HotKeyOffer::kHeld : HotKeyOffer::kCannotAsk);
+      }
+      break;
+    case State::kRenewing:
+      Renew();
       break;
     case State::kRegistering:
       RegisterApplicationId();
@@ -151,6 +258,7 @@ void PortalHotKeys::Probe() {
       return;
     }
     portalSeen_ = true;
+    version_ = ReadVersion(reply);
     Enter(State::kCreatingSession);
   });
 }
@@ -234,6 +342,7 @@ void PortalHotKeys::OnBound(std::uint32_t response, const QVariantMap& results) 
   changedWhileBinding_.reset();
   const ShortcutComparison bound = CompareShortcuts(Wanted(asked_), ReadShortcuts(given));
   asked_.clear();
+  bindingAsksAgain_ = !bound.missing.isEmpty() && response != kUserCancelled;
   // The desktop has answered for every key: what the fallback took goes back first.
   const bool fromFallback = fallback_.Release();
   Apply(bound, HotKeyHold::kDeclined);
@@ -244,9 +353,9 @@ void PortalHotKeys::OnBound(std::uint32_t response, const QVariantMap& results) 
     // them and does not ask again; GNOME answers its dialog's Cancel otherwise, and asks again
     // at the next start. The keys work in the window all the same.
     const std::vector<std::string> missing = Texts(bound.missing);
-    Report(ClausesText(
-        response == kUserCancelled ? DeclinedHotKeysText(missing) : RefusedHotKeysText(missing),
-        WindowKeysLine(form_, KeyIds(bound.missing))));
+    ReportWindowKeys(
+        form_, KeyIds(bound.missing),
+        response == kUserCancelled ? DeclinedHotKeysText(missing) : RefusedHotKeysText(missing));
   }
   AskKde(bound);
   Enter(State::kBound);
@@ -277,8 +386,7 @@ void PortalHotKeys::AskKde(const ShortcutComparison& bound) {
         }
         ReportMovedAndTaken({}, held.taken);
         if (!held.unset.isEmpty()) {
-          Report(ClausesText(UnsetHotKeysText(Texts(held.unset)),
-                             WindowKeysLine(form_, KeyIds(held.unset))));
+          ReportWindowKeys(form_, KeyIds(held.unset), UnsetHotKeysText(Texts(held.unset)));
         }
       });
 }

@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -19,6 +21,32 @@
 
 namespace platform {
 
+// An answer given once: if it is dropped unanswered (the portal went), the desktop could not be
+// asked.
+class OnceAnswer {
+ public:
+  explicit OnceAnswer(std::function<void(HotKeyOffer)> answer)
+      : answer_(std::make_shared<std::function<void(HotKeyOffer)>>(std::move(answer))) {}
+  OnceAnswer(const OnceAnswer&) = default;
+  OnceAnswer& operator=(const OnceAnswer&) = default;
+  OnceAnswer(OnceAnswer&&) = default;
+  OnceAnswer& operator=(OnceAnswer&&) = default;
+  ~OnceAnswer() {
+    if (answer_ != nullptr && answer_.use_count() == 1 && *answer_) {
+      (*answer_)(HotKeyOffer::kCannotAsk);
+    }
+  }
+
+  void operator()(HotKeyOffer offer) {
+    if (*answer_) {
+      std::exchange(*answer_, nullptr)(offer);
+    }
+  }
+
+ private:
+  std::shared_ptr<std::function<void(HotKeyOffer)>> answer_;
+};
+
 // Global hot keys as shortcuts of the desktop portal's GlobalShortcuts interface, bound once per
 // desktop under a fixed session token and delivered as WM_HOTKEY when the desktop activates them.
 // The keys are those of the form's record, where how each stands is written as the desktop tells.
@@ -31,6 +59,11 @@ class PortalHotKeys final : public HotKeyBackend {
   bool Register(const HotKey& key) override;
   // The portal is asked once the window is on the screen: the desktop's dialog is attached to it.
   void WindowShown() override;
+  // Where a key is not held: binds again where the desktop asks its user at each binding (GNOME
+  // after Cancel), or asks the portal to show the desktop's settings of the keys
+  // (ConfigureShortcuts, GlobalShortcuts version 2) where it does not ask again (KDE after a
+  // decline).
+  void OfferKeys(std::function<void(HotKeyOffer)> answer) override;
 
  private:
   // Where the conversation with the portal stands. Enter() is the one place that changes it:
@@ -40,6 +73,8 @@ class PortalHotKeys final : public HotKeyBackend {
   //   kCreatingSession -> kListing            the session is made
   //   kListing -> kBinding                    some keys are not bound yet
   //   kListing, kBinding -> kBound            the desktop has answered for every key
+  //   kBound -> kRenewing                     the user asked for the keys again (sixteen-keys)
+  //   kRenewing -> kCreatingSession           the old session is closed
   //   any -> kWaiting                         no portal, none with global shortcuts, the id
   //                                           refused, a call refused, the portal gone or the
   //                                           session closed
@@ -52,6 +87,7 @@ class PortalHotKeys final : public HotKeyBackend {
     kListing,          // ListShortcuts sent
     kBinding,          // BindShortcuts sent
     kBound,            // the session is up; activations are delivered
+    kRenewing,         // closing the session, to bind the keys again in a new one
   };
 
   void Enter(State next);
@@ -68,6 +104,11 @@ class PortalHotKeys final : public HotKeyBackend {
   void OnActivated(const QString& shortcut);
   void OnShortcutsChanged(const QVariant& shortcuts);
   void OnPortalOwnerChanged(const QString& oldOwner, const QString& newOwner);
+  void Renew();
+  // Asks the portal to show the desktop's settings of the keys; `answer` gets whether it did.
+  void Configure(OnceAnswer answer);
+  // The ids of the form's keys the desktop does not hold.
+  QStringList NotHeld() const;
   void Unavailable(const std::string& why);
   void Lost(const std::string& why);
 
@@ -99,6 +140,17 @@ class PortalHotKeys final : public HotKeyBackend {
   bool waitingForWindow_ = false;
   bool portalSeen_ = false;
   bool boundThisSession_ = false;
+  // The version of the portal's GlobalShortcuts.
+  std::uint32_t version_ = 0;
+  // Whether the desktop answered the last binding without some keys, and asks again when they are
+  // bound again, as GNOME does after its dialog's Cancel.
+  bool bindingAsksAgain_ = false;
+  // A request to offer the keys again in flight: another meanwhile is answered that the desktop
+  // is asked.
+  bool offering_ = false;
+  // The answer to the request that renewed the session for keys held, given once the desktop
+  // has answered the binding in the new one.
+  std::optional<OnceAnswer> renewed_;
   // The shortcuts asked for in the BindShortcuts in flight.
   QStringList asked_;
   // The shortcuts the desktop announced while it was asked to bind: some desktops tell of the

@@ -10,6 +10,7 @@
 #include "form_impl.hpp"
 #include "hotkey_press.hpp"
 #include "hotkey_sentences.hpp"
+#include "notice.hpp"
 #include "report.hpp"
 #include "x11.hpp"
 
@@ -57,7 +58,7 @@ std::unique_ptr<HotKeyBackend> GrabsOrNone(TForm& form, const std::string& noPor
       for (const HotKeyRecord& record : HotKeysOf(form).Records()) {
         ids.push_back(record.Key.Id);
       }
-      Report(ClausesText(why, WindowKeysLine(form, ids)));
+      ReportWindowKeys(form, ids, why);
     });
   }
   for (const HotKeyRecord& record : HotKeysOf(form).Records()) {
@@ -68,6 +69,23 @@ std::unique_ptr<HotKeyBackend> GrabsOrNone(TForm& form, const std::string& noPor
     Report(line);
   }
   return backend;
+}
+
+std::vector<KeyCommand> WindowKeyCommands(TForm& form, const std::vector<int>& ids) {
+  std::vector<KeyCommand> commands;
+  for (const int id : ids) {
+    const HotKeyRecord* record = HotKeysOf(form).Find(id);
+    if (record == nullptr) {
+      continue;
+    }
+    KeyCommand command{HotKeyName(record->Key), {}};
+    if (form.Native().desktopActions && !record->Purpose.Action.empty()) {
+      command.Command =
+          "gapplication action " SIXTEEN_DESKTOP_FILE_NAME " " + record->Purpose.Action;
+    }
+    commands.push_back(command);
+  }
+  return commands;
 }
 
 }  // namespace
@@ -83,21 +101,12 @@ std::unique_ptr<HotKeyBackend> MakeHotKeyBackend(TForm& form) {
   return GrabsOrNone(form, {});
 }
 
-std::string WindowKeysLine(TForm& form, const std::vector<int>& ids) {
-  std::vector<KeyCommand> commands;
-  for (const int id : ids) {
-    const HotKeyRecord* record = HotKeysOf(form).Find(id);
-    if (record == nullptr) {
-      continue;
-    }
-    KeyCommand command{HotKeyName(record->Key), {}};
-    if (form.Native().desktopActions && !record->Purpose.Action.empty()) {
-      command.Command =
-          "gapplication action " SIXTEEN_DESKTOP_FILE_NAME " " + record->Purpose.Action;
-    }
-    commands.push_back(command);
+void ReportWindowKeys(TForm& form, const std::vector<int>& ids, const std::string& why) {
+  const std::vector<KeyCommand> commands = WindowKeyCommands(form, ids);
+  Report(why + "; " + WindowKeysText(commands));
+  if (const std::string notice = WindowKeysNoticeText(commands); !notice.empty()) {
+    Notice(notice);
   }
-  return WindowKeysText(commands);
 }
 
 bool PressWindowHotKey(TForm& form, const QKeyEvent& event) {

@@ -30,9 +30,10 @@ inline constexpr std::array<QtModifierKey, 4> kQtModifierKeys{{
     {MOD_WIN, Qt::MetaModifier},
 }};
 
-// What the user is told of the form's keys `ids` where the desktop does not hold them: they work
-// in the window, and how the desktop's key bindings can run them.
-std::string WindowKeysLine(TForm& form, const std::vector<int>& ids);
+// Tells the user in one line on stderr, after `why`, that the form's keys `ids` work in its
+// window and how to have them anywhere, and in a desktop notification how to have them anywhere,
+// for those who started the program from a menu.
+void ReportWindowKeys(TForm& form, const std::vector<int>& ids, const std::string& why);
 
 // Presses the form's hot key that `event` is, as its own key event while it has the focus; true
 // if it is one of the form's keys.

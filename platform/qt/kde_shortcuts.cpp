@@ -49,4 +49,30 @@ void AskKdeWhoHolds(const std::vector<std::pair<QString, HotKey>>& keys, const A
   }
 }
 
+void ForgetKdeShortcuts(const QStringList& ids, const AsyncCall& call,
+                        const std::function<void(bool answered)>& done) {
+  struct Answers {
+    qsizetype awaited;
+    bool answered = false;
+  };
+  if (ids.isEmpty()) {
+    done(false);
+    return;
+  }
+  auto answers = std::make_shared<Answers>(Answers{ids.size()});
+  for (const QString& id : ids) {
+    QDBusMessage forget = QDBusMessage::createMethodCall(
+        QStringLiteral("org.kde.kglobalaccel"), QStringLiteral("/kglobalaccel"),
+        QStringLiteral("org.kde.KGlobalAccel"), QStringLiteral("unregister"));
+    forget << QStringLiteral(SIXTEEN_DESKTOP_FILE_NAME) << id;
+    forget.setAutoStartService(false);
+    call(forget, [answers, done](const QDBusMessage& reply) {
+      answers->answered = answers->answered || reply.type() == QDBusMessage::ReplyMessage;
+      if (--answers->awaited == 0) {
+        done(answers->answered);
+      }
+    });
+  }
+}
+
 }  // namespace platform

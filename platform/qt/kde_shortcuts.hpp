@@ -27,4 +27,11 @@ using AsyncCall = std::function<void(
 void AskKdeWhoHolds(const std::vector<std::pair<QString, HotKey>>& keys, const AsyncCall& call,
                     const std::function<void(const ShortcutHolders& holders)>& done);
 
+// Has KDE's shortcuts daemon forget Sixteen's shortcuts `ids`, as kept for it with no key on them
+// after the user declined them: KDE's portal asks its user only of shortcuts it does not know,
+// and asks again once they are forgotten. `done` gets whether the daemon answered, at once for no
+// ids; where it does not run, it is not started for this, and forgets nothing.
+void ForgetKdeShortcuts(const QStringList& ids, const AsyncCall& call,
+                        const std::function<void(bool answered)>& done);
+
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "portal_connection.hpp"
 
+#include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <utility>
@@ -73,6 +74,19 @@ void PortalConnection::ReadGlobalShortcutsVersion(const Reply& onReply) {
                                                      QStringLiteral("Get"));
   call << kGlobalShortcuts << QStringLiteral("version");
   Call(call, onReply);
+}
+
+void PortalConnection::ConfigureShortcuts(const QString& session, const QString& parentWindow,
+                                          const Reply& onReply) {
+  QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kGlobalShortcuts,
+                                                     QStringLiteral("ConfigureShortcuts"));
+  call << QVariant::fromValue(QDBusObjectPath(session)) << parentWindow << QVariantMap();
+  Call(call, onReply);
+}
+
+void PortalConnection::CloseSession(const QString& session, const Reply& onReply) {
+  Call(QDBusMessage::createMethodCall(kPortalService, session, kSession, QStringLiteral("Close")),
+       onReply);
 }
 
 void PortalConnection::Request(const QString& method, QVariantList arguments, QVariantMap options,

@@ -48,6 +48,12 @@ class PortalConnection final : public QObject {
   // Sends a GlobalShortcuts call answered through a Request object; `answer` gets its Response.
   void Request(const QString& method, QVariantList arguments, QVariantMap options,
                PortalRequest::Continuation answer);
+  // Asks the portal to let the user set the keys of the session's shortcuts, in the desktop's
+  // dialog or settings attached to `parentWindow` (GlobalShortcuts version 2).
+  void ConfigureShortcuts(const QString& session, const QString& parentWindow,
+                          const Reply& onReply);
+  // Closes the portal's session of that path.
+  void CloseSession(const QString& session, const Reply& onReply);
   // Sends `call`, to the portal or elsewhere over this connection.
   void Call(const QDBusMessage& call, const Reply& onReply);
 

@@ -13,6 +13,8 @@
 
 #include "fake_keyboard.hpp"
 #include "foreign_windows.hpp"
+#include "keys_command.hpp"
+#include "keys_sentences.hpp"
 #include "program_fixture.hpp"
 
 using namespace std::chrono_literals;
@@ -39,16 +41,14 @@ bool ProgramOnDesktop::DealWithF5(DesktopProgram& program) {
       30s);
 }
 
+std::size_t ProgramOnDesktop::F6Delivered(const DesktopProgram& program) const {
+  return Session().Activations("F6") + Session().ActionCalls("stop") + program.KeyPresses();
+}
+
 void ProgramOnDesktop::ExpectF6Stops(DesktopProgram& program) {
-  // Stopped, once the press is through, by whichever way it reaches the program: the portal,
-  // the desktop's key bindings running the action (a command started for each press, late on a
-  // desktop under load), or the window's own key.
-  const auto delivered = [&] {
-    return Session().Activations("F6") + Session().ActionCalls("stop") + program.KeyPresses();
-  };
-  const std::size_t before = delivered();
+  const std::size_t before = F6Delivered(program);
   Tap(kKeyF6);
-  ASSERT_TRUE(x11test::WaitUntil([&] { return delivered() > before; }, 10s))
+  ASSERT_TRUE(x11test::WaitUntil([&] { return F6Delivered(program) > before; }, 10s))
       << "F6 did not reach the program";
   std::this_thread::sleep_for(200ms);
   const std::size_t stopped = program.Titles().size();
@@ -67,15 +67,35 @@ void ProgramOnDesktop::ExpectRounds(DesktopProgram& program, int rounds) {
     EXPECT_EQ(ProgramOnDisplay::ElapsedIn(started->text), "00:00:00");
     // Stopped, once the press is through: no title more while a running clock would have
     // written the next second. A desktop under load may pass the press on late.
-    const std::size_t stops = Session().Activations("F6");
+    const std::size_t stops = F6Delivered(program);
     Tap(kKeyF6);
-    ASSERT_TRUE(x11test::WaitUntil([&] { return Session().Activations("F6") > stops; }, 10s))
+    ASSERT_TRUE(x11test::WaitUntil([&] { return F6Delivered(program) > stops; }, 10s))
         << "F6 did not reach the program";
     std::this_thread::sleep_for(200ms);
     const std::size_t stopped = program.Titles().size();
     std::this_thread::sleep_for(1100ms);
     ASSERT_EQ(program.Titles().size(), stopped) << program.CurrentTitle();
   }
+}
+
+void ProgramOnDesktop::ExpectOneDeal(DesktopProgram& program) {
+  const std::size_t before = program.Titles().size();
+  Tap(kKeyF5);
+  ASSERT_TRUE(program.WaitForTitle(kRunning + "00:00:01", before, 5s).has_value())
+      << program.CurrentTitle();
+  // One deal: its title, then the stopwatch counting from zero without a second start.
+  std::vector<std::string> titles;
+  for (const auto& title : program.Titles()) {
+    titles.push_back(title.text);
+  }
+  titles.erase(titles.begin(), titles.begin() + static_cast<std::ptrdiff_t>(before));
+  ASSERT_FALSE(titles.empty());
+  EXPECT_EQ(titles.front(), kTitle);
+  EXPECT_EQ(std::count(titles.begin(), titles.end(), kTitle), 1);
+  const auto zero = std::find(titles.begin(), titles.end(), kRunning + "00:00:00");
+  const auto one = std::find(titles.begin(), titles.end(), kRunning + "00:00:01");
+  EXPECT_LT(zero, one);
+  EXPECT_EQ(std::find(one, titles.end(), kTitle), titles.end());
 }
 
 void ProgramOnDesktop::ExpectF5OnlyInTheWindow(DesktopProgram& program) {
@@ -147,6 +167,26 @@ void ProgramOnDesktop::ExpectTheKeysShared() {
     program->End();
     firstStart = false;
   }
+}
+
+void ProgramOnDesktop::ExpectTheCommandToGetTheKeysOfferedAgain(DesktopProgram& program) {
+  const std::string said = WaitForWords(program);
+  EXPECT_NE(said.find("run sixteen-keys"), std::string::npos) << said;
+  const x11test::Finished asked = Session().RunKeysCommand();
+  EXPECT_EQ(asked.status, keys::kYourTurn) << asked.stderrText;
+  EXPECT_EQ(asked.stderrText, KeysCommandSays(keys::AskedText()));
+  ASSERT_TRUE(AllowTheKeys()) << program.Said() << Session().User().Stderr();
+  ASSERT_TRUE(DealWithF5(program)) << program.Said();
+  ExpectF6Stops(program);
+  x11test::Process& other = Desktop().OpenOtherWindow();
+  ASSERT_TRUE(x11test::WaitUntil([&] { return !program.HasKeyboardFocus(); }, 20s))
+      << other.Stderr();
+  ExpectRounds(program, 10);
+  // The desktop had the keys: the window in front never saw them.
+  EXPECT_EQ(other.Stderr().find("key key: "), std::string::npos) << other.Stderr();
+  const x11test::Finished held = Session().RunKeysCommand();
+  EXPECT_EQ(held.status, keys::kDone);
+  EXPECT_EQ(held.stderrText, KeysCommandSays(keys::HeldText()));
 }
 
 void ProgramOnDesktop::ExpectBindingNamesTheWindow(DesktopProgram& program) {

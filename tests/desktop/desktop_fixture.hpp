@@ -30,7 +30,15 @@ class ProgramOnDesktop : public testing::Test {
   // the desktop has bound the keys; false if it never does.
   bool DealWithF5(DesktopProgram& program);
   // F6 freezes the title: were the clock still running, a new title would come every 100 ms.
+  // Stopped, once the press is through, by whichever way it reaches the program: the portal, the
+  // desktop's key bindings running the action (a command started for each press, late on a
+  // desktop under load), or the window's own key.
   void ExpectF6Stops(DesktopProgram& program);
+  // How many F6 presses have reached the program so far, by any of those ways.
+  std::size_t F6Delivered(const DesktopProgram& program) const;
+  // One press of F5 deals once: one new board, and the stopwatch from zero past its first second
+  // with no second start, whichever ways the press reaches the program.
+  void ExpectOneDeal(DesktopProgram& program);
   // `rounds` times F5 then F6, the keys already working: each F5 starts the stopwatch from
   // nothing, each F6 stops it.
   void ExpectRounds(DesktopProgram& program, int rounds);
@@ -58,12 +66,19 @@ class ProgramOnDesktop : public testing::Test {
   // for once.
   void ExpectTheKeysShared();
 
+  // After the user declined the keys, sixteen-keys has the desktop offer them again, as the
+  // program's line tells: the desktop asks, and once its user allows them they work with another
+  // window in front, and sixteen-keys says they are global.
+  void ExpectTheCommandToGetTheKeysOfferedAgain(DesktopProgram& program);
+
   // The program's BindShortcuts names its window as the parent of the desktop's dialog, and the
   // portal passes that on to its backend: "wayland:" and a handle by which the compositor knows
   // a live window, one that goes with the program. Ends the program.
   void ExpectBindingNamesTheWindow(DesktopProgram& program);
 
   virtual const DesktopSession& Session() const = 0;
+  // The same session, to start more in it.
+  virtual DesktopSession& Desktop() = 0;
   virtual void Tap(std::uint32_t keyCode) = 0;
   // Starts the desktop's portal, or its frontend anew.
   virtual void StartPortal(DesktopSession::Applications known) = 0;
@@ -72,10 +87,16 @@ class ProgramOnDesktop : public testing::Test {
   virtual bool AllowTheKeys() { return true; }
 };
 
+// How sixteen-keys says a sentence on stderr.
+inline std::string KeysCommandSays(const std::string& sentence) {
+  return "sixteen-keys: " + sentence + "\n";
+}
+
 // The first line the program says starts so.
 inline const std::string kSays = std::string(SIXTEEN_EXECUTABLE) + ": ";
 // What the program's line adds where the desktop holds no key for it, the session bus there.
 inline const std::string kInTheWindow =
-    "F5 and F6 work in Sixteen's window; to have them anywhere, bind F5 to \"gapplication "
+    "F5 and F6 work in Sixteen's window; to have them anywhere, run sixteen-keys, or bind F5 to "
+    "\"gapplication "
     "action " SIXTEEN_APP_ID " deal\" and F6 to \"gapplication action " SIXTEEN_APP_ID
     " stop\" in the desktop's keyboard settings";

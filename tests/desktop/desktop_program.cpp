@@ -109,6 +109,21 @@ std::size_t DesktopProgram::KeyPresses() const {
   return count;
 }
 
+bool DesktopProgram::HasKeyboardFocus() const {
+  std::istringstream lines(process_->Stderr());
+  bool focused = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("wl_keyboard") != std::string::npos) {
+      if (line.find(".enter(") != std::string::npos) {
+        focused = true;
+      } else if (line.find(".leave(") != std::string::npos) {
+        focused = false;
+      }
+    }
+  }
+  return focused;
+}
+
 std::string DesktopProgram::Said() const {
   std::string said;
   std::istringstream lines(process_->Stderr());

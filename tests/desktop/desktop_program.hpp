@@ -37,6 +37,8 @@ class DesktopProgram {
   // How many key presses the compositor passed on to its window while it had the keyboard focus
   // (a desktop that takes a press for a shortcut of its own may still pass on the release).
   std::size_t KeyPresses() const;
+  // Whether the compositor's last word to it of the keyboard was that its window has the focus.
+  bool HasKeyboardFocus() const;
   // Its stderr without the protocol log: what it said to the user.
   std::string Said() const;
   // Ends it as the desktop's close does at logout (SIGTERM) and waits for it.

@@ -35,8 +35,9 @@ DesktopSession::DesktopSession(std::string desktop)
   if (!ExportEnvironment()) {
     throw std::runtime_error("the session bus did not take the session's environment");
   }
-  // The portal's BindShortcuts and its backend's, the activations the portal sends and the actions
-  // the desktop's key bindings run, logged on stderr, where the test reads them.
+  // The portal's BindShortcuts and its backend's, the activations the portal sends, the actions
+  // the desktop's key bindings run and the notifications sent, logged on stderr, where the test
+  // reads them.
   monitor_ =
       &StartPart({"/bin/sh", "-c", "exec dbus-monitor --session \"$@\" >&2", "sh",
                   "type='method_call',interface='org.freedesktop.portal.GlobalShortcuts',"
@@ -46,7 +47,8 @@ DesktopSession::DesktopSession(std::string desktop)
                   "type='signal',interface='org.freedesktop.portal.GlobalShortcuts',"
                   "member='Activated'",
                   "type='method_call',interface='org.freedesktop.Application',"
-                  "member='ActivateAction'"});
+                  "member='ActivateAction'",
+                  "type='method_call',interface='org.freedesktop.Notifications',member='Notify'"});
   // A monitor loses its own name on the bus once it is one: from then on it misses no call.
   if (!x11test::WaitUntil(
           [&] { return monitor_->Stderr().find("member=NameLost") != std::string::npos; }, 20s)) {
@@ -151,6 +153,29 @@ std::size_t DesktopSession::ActionCalls(const std::string& action) const {
   return CountMessages(monitor_->Stderr(), kCall, action);
 }
 
+std::vector<std::string> DesktopSession::Notices() const {
+  // Notify's arguments: app_name, replaces_id, app_icon, summary, body, ...: the body is its
+  // fourth string.
+  static const std::regex kCall(R"(^method call .* member=Notify$)");
+  static const std::regex kString(R"re(^   string "(.*)"$)re");
+  std::vector<std::string> bodies;
+  // The strings of the Notify call read so far; -1 outside one.
+  int strings = -1;
+  std::istringstream lines(monitor_->Stderr());
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch match;
+    if (std::regex_search(line, kCall)) {
+      strings = 0;
+    } else if (!line.starts_with(" ")) {
+      strings = -1;
+    } else if (strings >= 0 && std::regex_search(line, match, kString) && ++strings == 4) {
+      bodies.push_back(match[1]);
+      strings = -1;
+    }
+  }
+  return bodies;
+}
+
 const x11test::SessionBus& DesktopSession::StartSystemBus() {
   systemBus_.emplace();
   if (!ExportEnvironment()) {
@@ -187,6 +212,17 @@ void DesktopSession::StartUser() {
 bool DesktopSession::Press(const std::string& label) const {
   return user_ != nullptr &&
          bus_.Call(kUser, "/org/sixteen/TestUser", kUser + ".Press", {"string:" + label});
+}
+
+x11test::Finished DesktopSession::RunKeysCommand(const std::vector<std::string>& arguments) const {
+  std::vector<std::string> argv{SIXTEEN_INSTALLED_KEYS_COMMAND};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return x11test::RunToEnd(argv, Environment());
+}
+
+x11test::Process& DesktopSession::OpenOtherWindow() {
+  return StartPart(
+      {"/bin/sh", "-c", "exec weston-eventdemo --log-focus --log-key >&2", "weston-eventdemo"});
 }
 
 void DesktopSession::AddService(const std::string& serviceFile) const {

@@ -43,11 +43,18 @@ class DesktopSession {
   std::size_t Activations(const std::string& shortcutId) const;
   // How many times the desktop's own key bindings have run the program's action of that name.
   std::size_t ActionCalls(const std::string& action) const;
+  // The text of each desktop notification sent on the session bus so far, in order.
+  std::vector<std::string> Notices() const;
   // Clicks the button so labelled in whatever window shows one, as the session's user
   // (StartUser) does through AT-SPI; false if none does.
   bool Press(const std::string& label) const;
   // The user's process, once started: its stderr says what it saw.
   const x11test::Process& User() const { return *user_; }
+  // Runs the installed sixteen-keys in the session, with those arguments, to its end.
+  x11test::Finished RunKeysCommand(const std::vector<std::string>& arguments = {}) const;
+  // Opens another program's window, which takes the keyboard focus; its key events are logged on
+  // its stderr.
+  x11test::Process& OpenOtherWindow();
 
  protected:
   // `desktop` is what XDG_CURRENT_DESKTOP says, by which the portal picks its backends.

@@ -3,6 +3,9 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdio>
+#include <memory>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -15,17 +18,42 @@ using namespace std::chrono_literals;
 namespace {
 
 const std::string kUser = "org.sixteen.TestUser";
+const std::string kMediaKeys = "org.gnome.settings-daemon.plugins.media-keys";
+const std::string kCustomShortcut = kMediaKeys + ".custom-keybinding";
+
+// The strings of a GVariant's text as gsettings prints a list: "['/a/', '/b/']", "@as []".
+std::vector<std::string> StringsOf(const std::string& text) {
+  static const std::regex kString("'([^']*)'");
+  std::vector<std::string> strings;
+  for (auto match = std::sregex_iterator(text.begin(), text.end(), kString);
+       match != std::sregex_iterator(); ++match) {
+    strings.push_back((*match)[1]);
+  }
+  return strings;
+}
 
 }  // namespace
 
+int GnomeDesktop::InstalledVersion() {
+  // "GNOME Shell 43.9".
+  const std::unique_ptr<FILE, int (*)(FILE*)> output(
+      popen("gnome-shell --version 2>/dev/null", "r"), pclose);
+  int major = 0;
+  if (output == nullptr || std::fscanf(output.get(), "GNOME Shell %d", &major) != 1) {
+    return 0;
+  }
+  return major;
+}
+
 GnomeDesktop::GnomeDesktop() : DesktopSession("GNOME") {
   const auto& systemBus = StartSystemBus();
-  // Started by the session bus when asked for, as in a GNOME session: settings, the shortcuts
-  // dialog's provider and the accessibility bus.
-  for (const char* service :
-       {"ca.desrt.dconf.service", "org.gnome.Settings.GlobalShortcutsProvider.service",
-        "org.a11y.Bus.service"}) {
+  // Started by the session bus when asked for, as in a GNOME session: settings, the accessibility
+  // bus and, from GNOME 48 on, the provider of the portal's shortcut dialog.
+  for (const char* service : {"ca.desrt.dconf.service", "org.a11y.Bus.service"}) {
     AddService(service);
+  }
+  if (HasPortalShortcuts(InstalledVersion())) {
+    AddService("org.gnome.Settings.GlobalShortcutsProvider.service");
   }
   auto& logind =
       StartPart({"/usr/bin/python3", "-m", "dbusmock", "--system", "--template", "logind"},
@@ -65,26 +93,40 @@ bool GnomeDesktop::Tap(std::uint32_t keyCode) const {
                     {"uint32:" + std::to_string(keyCode)});
 }
 
-bool GnomeDesktop::AddCustomShortcut(const std::string& name, const std::string& key,
-                                     const std::string& command) {
-  const std::string schema = "org.gnome.settings-daemon.plugins.media-keys";
-  const std::string path =
-      "/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/" + name + "/";
-  customShortcuts_.push_back("'" + path + "'");
-  std::string list;
-  for (const std::string& entry : customShortcuts_) {
-    list += (list.empty() ? "" : ", ") + entry;
+std::optional<std::string> GnomeDesktop::Gsettings(
+    const std::vector<std::string>& arguments) const {
+  std::vector<std::string> argv{"gsettings"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  const x11test::Finished ran = x11test::RunToEnd(argv, Environment(), 20s);
+  if (ran.status != 0) {
+    return std::nullopt;
   }
-  const auto set = [&](const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv{"gsettings", "set"};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    x11test::Process gsettings(argv, Environment());
-    const auto status = gsettings.Wait(20s);
-    return status.has_value() && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
-  };
-  const std::string entry = schema + ".custom-keybinding:" + path;
-  return set({schema, "custom-keybindings", "[" + list + "]"}) && set({entry, "name", name}) &&
-         set({entry, "command", command}) && set({entry, "binding", key});
+  return ran.stdoutText;
+}
+
+bool GnomeDesktop::AddCustomShortcut(const std::string& id, const std::string& name,
+                                     const std::string& key, const std::string& command) const {
+  const std::string path =
+      "/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/" + id + "/";
+  std::string list;
+  for (const std::string& entry : CustomShortcuts()) {
+    list += "'" + entry + "', ";
+  }
+  list += "'" + path + "'";
+  const std::string entry = kCustomShortcut + ":" + path;
+  return Gsettings({"set", entry, "name", name}) && Gsettings({"set", entry, "command", command}) &&
+         Gsettings({"set", entry, "binding", key}) &&
+         Gsettings({"set", kMediaKeys, "custom-keybindings", "[" + list + "]"});
+}
+
+std::vector<std::string> GnomeDesktop::CustomShortcuts() const {
+  return StringsOf(Gsettings({"get", kMediaKeys, "custom-keybindings"}).value_or(""));
+}
+
+std::string GnomeDesktop::CustomShortcutKey(const std::string& path, const std::string& key) const {
+  const std::vector<std::string> value =
+      StringsOf(Gsettings({"get", kCustomShortcut + ":" + path, key}).value_or(""));
+  return value.empty() ? "" : value.front();
 }
 
 void GnomeDesktop::StartMediaKeys() {

@@ -3,10 +3,11 @@
 # (outside the tree) between runs, so a warm run builds only what changed.
 #   in_root.sh TREE [LABEL-REGEX]   TREE: the tree's path on the host, for the log;
 #                                   LABEL-REGEX: the labels to run before the desktop tests
-#                                   (default: unit, gui and wayland)
+#                                   (default: unit, gui and wayland; empty: none, and only what
+#                                   the desktop tests need is built)
 set -euo pipefail
 tree="$1"
-labels="${2:-^(unit|gui|wayland)$}"
+labels="${2-^(unit|gui|wayland)$}"
 # The build reads a copy of the tree in the root. make goes by times: a fresh clone's files are
 # all new, and another tree's may be older than the objects. The copy takes only the files whose
 # contents differ, so an unchanged file keeps its time and its objects, whatever checkout it
@@ -40,22 +41,32 @@ if [ "$(cat "$build/source" 2>/dev/null)" != "$src" ]; then
 fi
 jobs=$(nproc 2>/dev/null || echo 2)
 jobs=$((jobs > 4 ? 4 : jobs))
-# What the stage runs against, in upstream versions.
-version() { dpkg-query -W -f '${Version}' "$1" | sed 's/^[0-9]*://; s/[-+~].*//'; }
+# What the stage runs against, in upstream versions; "none" for what the root does not have.
+version() {
+  dpkg-query -W -f '${Version}' "$1" 2>/dev/null | sed 's/^[0-9]*://; s/[-+~].*//' | grep . ||
+    echo none
+}
 echo "versions: KWin $(version kwin-wayland), kglobalacceld $(version kglobalacceld)," \
   "xdg-desktop-portal-kde $(version xdg-desktop-portal-kde)," \
-  "gnome-shell $(version gnome-shell)," \
+  "gnome-shell $(version gnome-shell), gnome-settings-daemon $(version gnome-settings-daemon)," \
   "xdg-desktop-portal-gnome $(version xdg-desktop-portal-gnome)," \
-  "xdg-desktop-portal $(version xdg-desktop-portal), Qt $(version qt6-base-dev)," \
-  "GCC $(g++ -dumpfullversion)"
+  "xdg-desktop-portal $(version xdg-desktop-portal), sway $(version sway)," \
+  "Qt $(version qt6-base-dev), GCC $(g++ -dumpfullversion)"
 echo "tree: $tree"
 cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSIXTEEN_WERROR=ON \
   -DBUILD_TESTING=ON -DSIXTEEN_LONG_TESTS=OFF -DSIXTEEN_DESKTOP_TESTS=ON >/dev/null
-cmake --build "$build" -j"$jobs"
-cd "$build"
 # Both runs go ahead whatever the other's outcome; the stage fails if either did.
 status=0
-ctest -L "$labels" -j"$jobs" --output-on-failure --timeout 600 --no-tests=error || status=1
+if [ -n "$labels" ]; then
+  cmake --build "$build" -j"$jobs"
+  (cd "$build" && ctest -L "$labels" -j"$jobs" --output-on-failure --timeout 600 \
+    --no-tests=error) || status=1
+else
+  # The program, sixteen-keys and the package's other files, and the desktop tests.
+  cmake --build "$build" -j"$jobs" --target sixteen sixteen_keys sixteen_install_files \
+    desktop_tests
+fi
+cd "$build"
 # The package this tree builds, installed as a user would; removed again at the end, so that the
 # next run starts without it.
 rm -rf deb

@@ -29,6 +29,7 @@ class OnKde : public ProgramOnDesktop {
   }
 
   const DesktopSession& Session() const override { return *desktop; }
+  DesktopSession& Desktop() override { return *desktop; }
   void Tap(std::uint32_t keyCode) override { keyboard->Tap(keyCode); }
   virtual bool PortalFromTheStart() const { return true; }
 
@@ -99,23 +100,7 @@ TEST_F(OnKde, F5WithTheWindowInFrontAndTheKeyBoundDealsOnce) {
     return program->Process().Stderr().find("wl_keyboard") != std::string::npos &&
            program->Process().Stderr().find(".enter(") != std::string::npos;
   })) << "the window never had the keyboard focus";
-  const std::size_t before = program->Titles().size();
-  Tap(kKeyF5);
-  ASSERT_TRUE(program->WaitForTitle(kRunning + "00:00:01", before, 5s).has_value())
-      << program->CurrentTitle();
-  // One deal: its title, then the stopwatch counting from zero without a second start.
-  std::vector<std::string> titles;
-  for (const auto& title : program->Titles()) {
-    titles.push_back(title.text);
-  }
-  titles.erase(titles.begin(), titles.begin() + static_cast<std::ptrdiff_t>(before));
-  ASSERT_FALSE(titles.empty());
-  EXPECT_EQ(titles.front(), kTitle);
-  EXPECT_EQ(std::count(titles.begin(), titles.end(), kTitle), 1);
-  const auto zero = std::find(titles.begin(), titles.end(), kRunning + "00:00:00");
-  const auto one = std::find(titles.begin(), titles.end(), kRunning + "00:00:01");
-  EXPECT_LT(zero, one);
-  EXPECT_EQ(std::find(one, titles.end(), kTitle), titles.end());
+  ASSERT_NO_FATAL_FAILURE(ExpectOneDeal(*program));
   // Whether KWin passed the press on to the window as well, which must then not deal again.
   RecordProperty("key_presses_in_the_window", static_cast<int>(program->KeyPresses()));
   EXPECT_EQ(program->Said(), "");
@@ -243,6 +228,15 @@ TEST_F(OnKdeThatAsks, AcceptedTheKeysServeTwentyRounds) {
   ExpectTheKeys(*program);
   ExpectRounds(*program, 20);
   EXPECT_EQ(program->Said(), "");
+}
+
+// After a decline the user runs sixteen-keys, as Sixteen's line tells: KDE's daemon forgets the
+// declined keys, and KDE's dialog asks for them again; after OK they work with another window in
+// front.
+TEST_F(OnKdeThatAsks, TheCommandHasKdeAskAgainAfterADecline) {
+  auto program = Start();
+  ASSERT_TRUE(Answer("Cancel")) << desktop->User().Stderr();
+  ExpectTheCommandToGetTheKeysOfferedAgain(*program);
 }
 
 }  // namespace

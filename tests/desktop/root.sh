@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Debian roots for the desktop tests: trixie (Debian 13) and forky (Debian testing), made with
-# debootstrap from the mirror this machine's apt uses and cached outside the tree, each keyed by
-# its package list and the date of the suite's Release on the mirror.
+# Debian roots for the desktop tests: bookworm (Debian 12), trixie (Debian 13) and forky (Debian
+# testing), made with debootstrap from the mirror this machine's apt uses and cached outside the
+# tree, each keyed by its package list and the date of the suite's Release on the mirror.
 #   root.sh SUITE path       print the root's directory, building it first when missing
 #   root.sh SUITE enter SRC CMD..  run CMD as root inside it, in a mount and PID namespace of its
 #                            own: /proc, /sys, /dev (with /dev/pts) and the source tree SRC (at
@@ -14,12 +14,12 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cache="${SIXTEEN_ROOT_CACHE:-${XDG_CACHE_HOME:-/var/cache}/sixteen}"
 
 usage() {
-  echo "usage: $0 trixie|forky path|enter SRC CMD..." >&2
+  echo "usage: $0 bookworm|trixie|forky path|enter SRC CMD..." >&2
   exit 2
 }
 suite="${1:-}"
 case "$suite" in
-  trixie | forky) shift ;;
+  bookworm | trixie | forky) shift ;;
   *) usage ;;
 esac
 

@@ -29,20 +29,11 @@ std::string KeyName(std::uint32_t keyCode) {
 
 }  // namespace
 
-SwayDesktop::SwayDesktop(bool bindings) : DesktopSession("sway") {
-  const std::filesystem::path config =
-      std::filesystem::path(Environment().at("XDG_CONFIG_HOME")) / "sway" / "config";
+SwayDesktop::SwayDesktop() : DesktopSession("sway") {
+  const std::filesystem::path config = Configuration();
   std::filesystem::create_directories(config.parent_path());
-  std::ofstream out(config);
-  out << "xwayland disable\n"
-         "output HEADLESS-1 resolution 1600x1000\n";
-  if (bindings) {
-    // The lines the README gives a sway user.
-    out << "bindsym F5 exec gapplication action " SIXTEEN_APP_ID
-           " deal\n"
-           "bindsym F6 exec gapplication action " SIXTEEN_APP_ID " stop\n";
-  }
-  out.close();
+  std::ofstream(config) << "xwayland disable\n"
+                           "output HEADLESS-1 resolution 1600x1000\n";
   auto& sway = StartPart({"sway", "--config", config.string()}, {{"WAYLAND_DISPLAY", ""},
                                                                  {"WLR_BACKENDS", "headless"},
                                                                  {"WLR_RENDERER", "pixman"},
@@ -80,7 +71,22 @@ bool SwayDesktop::Tap(std::uint32_t keyCode) const {
   return status.has_value() && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
 }
 
-x11test::Process& SwayDesktop::OpenOtherWindow() {
-  return StartPart(
-      {"/bin/sh", "-c", "exec weston-eventdemo --log-focus --log-key >&2", "weston-eventdemo"});
+std::filesystem::path SwayDesktop::Configuration() const {
+  return std::filesystem::path(Environment().at("XDG_CONFIG_HOME")) / "sway" / "config";
+}
+
+bool SwayDesktop::AddToConfiguration(const std::string& lines) const {
+  std::ofstream(Configuration(), std::ios::app) << lines;
+  // swaymsg finds sway by its socket, which sway names in the environment of what it starts.
+  std::string socket;
+  for (const auto& entry : std::filesystem::directory_iterator(RuntimeDir())) {
+    if (entry.path().filename().string().starts_with("sway-ipc.") && entry.is_socket()) {
+      socket = entry.path().string();
+    }
+  }
+  auto environment = Environment();
+  environment["SWAYSOCK"] = socket;
+  x11test::Process reload({"swaymsg", "reload"}, environment);
+  const auto status = reload.Wait(20s);
+  return status.has_value() && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
 }

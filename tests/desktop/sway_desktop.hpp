@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "desktop_session.hpp"
@@ -11,14 +12,15 @@
 // keyboard's.
 class SwayDesktop : public DesktopSession {
  public:
-  // With `bindings`, sway's configuration binds F5 and F6 to the program's actions, as the user
-  // is told to; without, it binds nothing.
-  explicit SwayDesktop(bool bindings);
+  SwayDesktop();
 
   // Presses and releases the key with that Linux key code (F5, F6 or Escape); true once sway has
   // both.
   bool Tap(std::uint32_t keyCode) const;
-  // Opens another program's window, which takes the keyboard focus; its key events are logged on
-  // its stderr.
-  x11test::Process& OpenOtherWindow();
+  // Adds the lines to sway's configuration and has sway read it again, as the user is told to.
+  bool AddToConfiguration(const std::string& lines) const;
+
+ private:
+  // The file sway reads its configuration from, in the session's home.
+  std::filesystem::path Configuration() const;
 };

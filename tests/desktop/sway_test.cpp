@@ -9,6 +9,8 @@
 
 #include "desktop_fixture.hpp"
 #include "fake_keyboard.hpp"
+#include "keys_command.hpp"
+#include "keys_sentences.hpp"
 #include "program_fixture.hpp"
 #include "sway_desktop.hpp"
 
@@ -21,14 +23,14 @@ class OnSway : public ProgramOnDesktop {
  protected:
   void SetUp() override {
     try {
-      desktop = std::make_unique<SwayDesktop>(WithBindings());
+      desktop = std::make_unique<SwayDesktop>();
     } catch (const std::exception& error) {
       GTEST_FAIL() << "no sway session: " << FirstLine(error.what());
     }
   }
 
-  virtual bool WithBindings() const { return false; }
   const DesktopSession& Session() const override { return *desktop; }
+  DesktopSession& Desktop() override { return *desktop; }
   void Tap(std::uint32_t keyCode) override { EXPECT_TRUE(desktop->Tap(keyCode)); }
   void StartPortal(DesktopSession::Applications /*known*/) override {
     FAIL() << "sway has no portal of global shortcuts";
@@ -60,22 +62,6 @@ class OnSway : public ProgramOnDesktop {
     return log;
   }
 
-  // Whether the last word of the keyboard to the program was that it has the focus.
-  static bool HasKeyboardFocus(DesktopProgram& program) {
-    std::istringstream lines(program.Process().Stderr());
-    bool focused = false;
-    for (std::string line; std::getline(lines, line);) {
-      if (line.find("wl_keyboard") != std::string::npos) {
-        if (line.find(".enter(") != std::string::npos) {
-          focused = true;
-        } else if (line.find(".leave(") != std::string::npos) {
-          focused = false;
-        }
-      }
-    }
-    return focused;
-  }
-
   std::unique_ptr<SwayDesktop> desktop;
 };
 
@@ -102,18 +88,19 @@ TEST_F(OnSway, ASecondStartEndsWithStatusZeroAndMakesNoWindow) {
   DealAndStop(*program);
 }
 
-// sway's bindings, as the README gives them, with another window in front.
-class OnSwayWithBindings : public OnSway {
- protected:
-  bool WithBindings() const override { return true; }
-};
-
-TEST_F(OnSwayWithBindings, F5AndF6RunTheActionsWhileAnotherWindowHasTheFocus) {
+// sway's bindings as sixteen-keys prints them, put where it says, with another window in front.
+TEST_F(OnSway, TheLinesTheCommandPrintsRunTheActionsWhileAnotherWindowHasTheFocus) {
+  const x11test::Finished printed = desktop->RunKeysCommand();
+  EXPECT_EQ(printed.status, keys::kYourTurn) << printed.stderrText;
+  const std::string configuration = Session().Environment().at("XDG_CONFIG_HOME") + "/sway/config";
+  EXPECT_EQ(printed.stderrText, KeysCommandSays(keys::SwayLinesText(configuration)));
+  EXPECT_EQ(LinesIn(printed.stdoutText), 2U) << printed.stdoutText;
+  ASSERT_TRUE(desktop->AddToConfiguration(printed.stdoutText));
   auto program = Start();
   ASSERT_TRUE(Session().Bus().WaitForName(SIXTEEN_APP_ID)) << program->Said();
   x11test::Process& other = desktop->OpenOtherWindow();
   // The keyboard focus goes to the new window, away from the program's.
-  ASSERT_TRUE(x11test::WaitUntil([&] { return !HasKeyboardFocus(*program); }, 20s))
+  ASSERT_TRUE(x11test::WaitUntil([&] { return !program->HasKeyboardFocus(); }, 20s))
       << other.Stderr();
   for (int cycle = 1; cycle <= 10; ++cycle) {
     SCOPED_TRACE("cycle " + std::to_string(cycle));

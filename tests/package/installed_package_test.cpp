@@ -78,11 +78,13 @@ std::pair<std::uint32_t, std::uint32_t> PngSize(const fs::path& path) {
 TEST(InstalledFiles, AreExactlyTheProgramAndItsDesktopIntegration) {
   std::set<std::string> expected{
       "usr/bin/" + kExecutable,
+      "usr/bin/sixteen-keys",
       kDesktopEntry,
       "usr/share/metainfo/" + kAppId + ".metainfo.xml",
       "usr/share/icons/hicolor/scalable/apps/" + kExecutable + ".svg",
       "usr/share/man/man6/" + kExecutable + ".6.gz",
       "usr/share/man/zh_CN/man6/" + kExecutable + ".6.gz",
+      "usr/share/man/man1/sixteen-keys.1.gz",
       "usr/share/doc/" + kExecutable + "/copyright",
       "usr/share/doc/" + kExecutable + "/changelog.gz",
   };
@@ -98,9 +100,11 @@ TEST(InstalledFiles, AreExactlyTheProgramAndItsDesktopIntegration) {
   EXPECT_EQ(installed, expected);
 }
 
-TEST(InstalledFiles, ProgramIsExecutableByEveryone) {
-  const fs::perms perms = fs::status(kRoot / "usr/bin" / kExecutable).permissions();
-  EXPECT_NE(perms & fs::perms::others_exec, fs::perms::none);
+TEST(InstalledFiles, ProgramAndItsCommandAreExecutableByEveryone) {
+  for (const std::string& executable : {kExecutable, std::string("sixteen-keys")}) {
+    const fs::perms perms = fs::status(kRoot / "usr/bin" / executable).permissions();
+    EXPECT_NE(perms & fs::perms::others_exec, fs::perms::none) << executable;
+  }
 }
 
 TEST(InstalledFiles, EachBitmapIconHasTheSizeOfItsFolder) {
@@ -128,7 +132,10 @@ TEST(Control, DescribesThePackage) {
 
 TEST(Control, DependsOnTheLibrariesTheProgramLinks) {
   const std::string depends = ReadFields(kPackageDir / "control/control", ':')["Depends"];
-  for (const char* library : {"libc6", "libstdc++6", "libqt6widgets6", "libqt6dbus6", "libxcb1"}) {
+  // libglib2.0-0 for sixteen-keys (libglib2.0-0t64 from Debian 13 on), and libglib2.0-bin for
+  // the gapplication that the key bindings it makes run.
+  for (const char* library : {"libc6", "libstdc++6", "libqt6widgets6", "libqt6dbus6", "libxcb1",
+                              "libglib2.0-0", "libglib2.0-bin"}) {
     EXPECT_NE(depends.find(library), std::string::npos) << library << " missing in: " << depends;
   }
   // No symbol of Qt's private ABI, which would tie the package to the one Qt it was built with.

@@ -203,6 +203,30 @@ std::string Process::Stderr() const {
   return text.str();
 }
 
+Finished RunToEnd(const std::vector<std::string>& argv,
+                  const std::map<std::string, std::string>& environment,
+                  std::chrono::milliseconds timeout) {
+  const std::string out = TempPath("sixteen-stdout");
+  std::vector<std::string> shell{"/bin/sh", "-c", "out=$1; shift; exec \"$@\" >\"$out\"", "sh",
+                                 out};
+  shell.insert(shell.end(), argv.begin(), argv.end());
+  Finished finished;
+  {
+    Process process(shell, environment);
+    const std::optional<int> status = process.Wait(timeout);
+    if (status && WIFEXITED(*status)) {
+      finished.status = WEXITSTATUS(*status);
+    }
+    finished.stderrText = process.Stderr();
+  }
+  std::ifstream file(out);
+  std::stringstream text;
+  text << file.rdbuf();
+  finished.stdoutText = text.str();
+  std::remove(out.c_str());
+  return finished;
+}
+
 long Process::ResidentKiB() const {
   std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
   std::string line;

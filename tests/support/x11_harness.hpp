@@ -61,6 +61,18 @@ class ListeningSocket {
   int fd_ = -1;
 };
 
+// How a program run to its end ended, and what it wrote.
+struct Finished {
+  int status = -1;  // its exit status; -1 where it did not end of itself in time (it is killed)
+  std::string stderrText;
+  std::string stdoutText;
+};
+
+// Runs argv (as Process does) until it ends, its standard output kept as well.
+Finished RunToEnd(const std::vector<std::string>& argv,
+                  const std::map<std::string, std::string>& environment,
+                  std::chrono::milliseconds timeout = 60s);
+
 // An Xvfb server on a display number it picked itself; ended on destruction.
 class Xvfb {
  public:

@@ -142,20 +142,38 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WindowKeys,
     testing::Values(
         WindowKeysCase{{{"F5", "run deal"}, {"F6", "run stop"}},
-                       "F5 and F6 work in Sixteen's window; to have them anywhere, bind F5 to "
+                       "F5 and F6 work in Sixteen's window; to have them anywhere, run "
+                       "sixteen-keys, or bind F5 to "
                        "\"run deal\" and F6 to \"run stop\" in the desktop's keyboard settings"},
         WindowKeysCase{{{"F5", "run deal"}},
-                       "F5 works in Sixteen's window; to have it anywhere, bind F5 to \"run "
+                       "F5 works in Sixteen's window; to have it anywhere, run sixteen-keys, or "
+                       "bind F5 to \"run "
                        "deal\" in the desktop's keyboard settings"},
         // No session bus: nothing the desktop's settings could run reaches the program.
         WindowKeysCase{{{"F5", ""}, {"F6", ""}}, "F5 and F6 work in Sixteen's window"},
         WindowKeysCase{{{"F5", "run deal"}, {"Ctrl+F6", ""}},
-                       "F5 and Ctrl+F6 work in Sixteen's window; to have them anywhere, bind F5 "
-                       "to \"run deal\" in the desktop's keyboard settings"},
+                       "F5 and Ctrl+F6 work in Sixteen's window; to have them anywhere, run "
+                       "sixteen-keys, or bind F5 to \"run deal\" in the desktop's keyboard "
+                       "settings"},
         WindowKeysCase{{{"F5", "run deal"}, {"F6", "run stop"}},
-                       "F5 和 F6 在十六宫格的窗口中可用；要在任何地方都能使用，请在桌面的键盘设置"
-                       "中把 F5 绑定到“run deal” 和 F6 绑定到“run stop”",
+                       "F5 和 F6 在十六宫格的窗口中可用；要在任何地方都能使用，请运行 "
+                       "sixteen-keys，或在桌面的键盘设置中把 F5 绑定到“run deal” 和 F6 "
+                       "绑定到“run stop”",
                        kChinese}));
+
+// The notice for those who started the program from a menu names the command, where a command can
+// reach the program at all.
+TEST(WindowKeysNotice, NamesTheCommandThatBindsTheKeys) {
+  EXPECT_EQ(platform::WindowKeysNoticeText({{"F5", "run deal"}, {"F6", "run stop"}}, kEnglish),
+            "F5 and F6 work only in Sixteen's window. To have them anywhere, run sixteen-keys in a "
+            "terminal.");
+  EXPECT_EQ(platform::WindowKeysNoticeText({{"F6", "run stop"}}, kEnglish),
+            "F6 works only in Sixteen's window. To have it anywhere, run sixteen-keys in a "
+            "terminal.");
+  EXPECT_EQ(platform::WindowKeysNoticeText({{"F5", "run deal"}}, kChinese),
+            "F5 只在十六宫格的窗口中可用。要在任何地方都能使用，请在终端中运行 sixteen-keys。");
+  EXPECT_EQ(platform::WindowKeysNoticeText({{"F5", ""}, {"F6", ""}}, kEnglish), "");
+}
 
 struct DescriptionCase {
   std::optional<platform::Sentence> purpose;

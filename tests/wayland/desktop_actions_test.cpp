@@ -191,7 +191,8 @@ TEST_F(DesktopActions, AStartAfterTheRunningOneCrashedRuns) {
       << "the new start shows nothing";
   EXPECT_TRUE(again->Stderr().starts_with(
       "sixteen: global hot keys are unavailable on the wayland platform: there is no desktop "
-      "portal; F5 and F6 work in Sixteen's window; to have them anywhere, bind F5 to "
+      "portal; F5 and F6 work in Sixteen's window; to have them anywhere, run sixteen-keys, or "
+      "bind F5 to "
       "\"gapplication action invalid.example.sixteen deal\""))
       << again->Stderr();
   // The name is the new one's: the old one's went with it.

@@ -17,7 +17,8 @@ const std::string kBothKeys =
 // Where the desktop holds no key for the program, they work in its window, and the desktop's own
 // key bindings can run them.
 const std::string kInTheWindow =
-    "F5 and F6 work in Sixteen's window; to have them anywhere, bind F5 to \"gapplication action "
+    "F5 and F6 work in Sixteen's window; to have them anywhere, run sixteen-keys, or bind F5 to "
+    "\"gapplication action "
     "invalid.example.sixteen deal\" and F6 to \"gapplication action invalid.example.sixteen "
     "stop\" in the desktop's keyboard settings";
 const std::string kNotAllowed =
@@ -98,7 +99,8 @@ const BindCase kBindCases[] = {
      kBothKeys,
      "Responded BindShortcuts",
      "sixteen: F6 was not allowed by the desktop; Sixteen asks for it again when it next starts; "
-     "F6 works in Sixteen's window; to have it anywhere, bind F6 to \"gapplication action "
+     "F6 works in Sixteen's window; to have it anywhere, run sixteen-keys, or bind F6 to "
+     "\"gapplication action "
      "invalid.example.sixteen stop\" in the desktop's keyboard settings\n",
      true},
     // KDE's portal answers with the keys as asked; its shortcuts daemon knows who has F5.

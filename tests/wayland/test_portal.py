@@ -132,16 +132,20 @@ def with_shortcut_signals(interface):
 class Frontend(with_shortcut_signals("org.freedesktop.portal.GlobalShortcuts")):
     """org.freedesktop.portal.Desktop with GlobalShortcuts, answering by the case given."""
 
-    def __init__(self, bus, case, journal, activate_when_bound=None):
+    def __init__(self, bus, case, journal, activate_when_bound=None, version=1,
+                 configure_fails=False):
         super().__init__(bus, PORTAL_PATH)
         self.bus = bus
         self.case = case
         self.activate_when_bound = activate_when_bound
+        self.version = version
+        self.configure_fails = configure_fails
         self.journal = journal
         self.session = None
         self.session_object = None
         self.token = None
         self.requests = 0
+        self.registered = set()
 
     def respond(self, sender, options, method, response, results):
         sender_part = sender[1:].replace(".", "_")
@@ -180,6 +184,12 @@ class Frontend(with_shortcut_signals("org.freedesktop.portal.GlobalShortcuts")):
         if self.case == "registry-refuses":
             raise dbus.exceptions.DBusException(
                 "App info not found for '%s'" % app_id, name="org.freedesktop.portal.Error.Failed")
+        # As xdg-desktop-portal: one application id a connection, told once.
+        if sender in self.registered:
+            raise dbus.exceptions.DBusException(
+                "Could not register app ID: Connection already associated with an application ID",
+                name="org.freedesktop.portal.Error.Failed")
+        self.registered.add(sender)
 
     @dbus.service.method(PROPERTIES, in_signature="ss", out_signature="v")
     def Get(self, interface, name):
@@ -187,7 +197,16 @@ class Frontend(with_shortcut_signals("org.freedesktop.portal.GlobalShortcuts")):
         if self.case == "no-shortcuts" or interface != "org.freedesktop.portal.GlobalShortcuts":
             raise dbus.exceptions.DBusException(
                 "no such interface", name="org.freedesktop.DBus.Error.InvalidArgs")
-        return dbus.UInt32(1, variant_level=1)
+        return dbus.UInt32(self.version, variant_level=1)
+
+    @dbus.service.method("org.freedesktop.portal.GlobalShortcuts", in_signature="osa{sv}",
+                         out_signature="")
+    def ConfigureShortcuts(self, session, parent_window, options):
+        """Version 2: the desktop shows its settings of the session's shortcuts."""
+        if self.version < 2 or self.configure_fails:
+            raise dbus.exceptions.DBusException(
+                "ConfigureShortcuts is not supported", name="org.freedesktop.portal.Error.NotAllowed")
+        self.journal.write("ConfigureShortcuts %s parent_window=%s" % (session, parent_window))
 
     @dbus.service.method("org.freedesktop.portal.GlobalShortcuts", in_signature="a{sv}",
                          out_signature="o", sender_keyword="sender")
@@ -281,8 +300,8 @@ class Backend(with_shortcut_signals("org.freedesktop.impl.portal.GlobalShortcuts
 
 
 class KdeShortcuts(dbus.service.Object):
-    """The part of KDE's shortcuts daemon that tells who holds a key: F5 another program or
-    none, F6 Sixteen."""
+    """The part of KDE's shortcuts daemon that tells who holds a key (F5 another program or
+    none, F6 Sixteen) and forgets a shortcut of a program's."""
 
     QT_KEY_F5 = 0x01000034
 
@@ -297,6 +316,11 @@ class KdeShortcuts(dbus.service.Object):
         if key == self.QT_KEY_F5:
             return ["org.example.other", "refresh", "Other", "Refresh"] if self.f5_elsewhere else []
         return ["invalid.example.sixteen", "F6", "Sixteen", "Stops the stopwatch"]
+
+    @dbus.service.method("org.kde.KGlobalAccel", in_signature="ss", out_signature="b")
+    def unregister(self, component, shortcut):
+        self.journal.write("KGlobalAccel.unregister %s %s" % (component, shortcut))
+        return True
 
 
 class Control(dbus.service.Object):
@@ -337,6 +361,10 @@ def main():
                         help="be a GlobalShortcuts backend under this name")
     parser.add_argument("--activate-when-bound", metavar="SHORTCUT_ID",
                         help="emit Activated for it right after answering BindShortcuts")
+    parser.add_argument("--version", type=int, default=1,
+                        help="the version of GlobalShortcuts it has: 2 has ConfigureShortcuts")
+    parser.add_argument("--configure-fails", action="store_true",
+                        help="refuse ConfigureShortcuts, as a portal whose backend lacks it does")
     parser.add_argument("--log", required=True)
     parser.add_argument("--state", required=True)
     arguments = parser.parse_args()
@@ -348,7 +376,8 @@ def main():
         portal = Backend(bus, journal)
         name = arguments.backend
     else:
-        portal = Frontend(bus, arguments.case, journal, arguments.activate_when_bound)
+        portal = Frontend(bus, arguments.case, journal, arguments.activate_when_bound,
+                          arguments.version, arguments.configure_fails)
         name = "org.freedesktop.portal.Desktop"
     control = Control(bus, portal)
     owned = dbus.service.BusName(name, bus, do_not_queue=True)
