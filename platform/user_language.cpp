@@ -1,6 +1,6 @@
 #include "language.hpp"
 
-// Built into each backend's library, whose UserLocales it reads.
+// Built beside each platform's UserLocales, which it reads.
 namespace platform {
 
 Language UserLanguage() {
