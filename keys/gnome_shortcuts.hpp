@@ -23,6 +23,9 @@ inline constexpr std::array<OwnShortcut, 2> kOwnShortcuts{{
     {"sixteen-stop", "Sixteen: stop", "stop", "F6"},
 }};
 
+// GNOME's settings daemon, which runs custom shortcuts, by its name on the session bus.
+inline constexpr const char* kMediaKeysDaemon = "org.gnome.SettingsDaemon.MediaKeys";
+
 // The command that runs the program's action of that name: "gapplication action ID deal".
 std::string ActionCommand(std::string_view action);
 

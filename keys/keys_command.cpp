@@ -134,7 +134,7 @@ Said BindOnGnome(const SessionBus& bus, Warnings& warnings) {
     return One(std::move(why), kFailed);
   }
   // The daemon that runs custom shortcuts; without it they would do nothing.
-  if (!bus.HasOwner("org.gnome.SettingsDaemon.MediaKeys")) {
+  if (!bus.HasOwner(kMediaKeysDaemon)) {
     return One(NoMediaKeysText(), kFailed);
   }
   return Tell(store.Shortcuts().Bind(), false);

@@ -1,15 +1,11 @@
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
-// Every sentence sixteen-keys says, each whole: what changes from one use to the next (a key, a
-// shortcut's name, a file) is put in for {1}, {2} and so on, and nothing else is put together.
+// Every sentence sixteen-keys says, in the user's language, from the program's catalogue
+// (po/sixteen.pot, the entries named Keys...).
 namespace keys {
-
-// The sentence with each {N} replaced by the Nth of `words`.
-std::string Fill(std::string_view pattern, std::initializer_list<std::string_view> words);
 
 // What sixteen-keys --help prints.
 std::string UsageText();

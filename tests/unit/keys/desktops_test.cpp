@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "keys_sentences.hpp"
-
 namespace {
 
 using keys::Desktop;
@@ -67,12 +65,6 @@ TEST(LinesFor, EachDesktopThatBindsInItsConfigurationHasTheReadmesLines) {
   for (const Desktop desktop : {Desktop::kGnome, Desktop::kKde, Desktop::kOther}) {
     EXPECT_FALSE(keys::LinesFor(desktop, home).has_value());
   }
-}
-
-TEST(Fill, PutsEachWordInItsPlaceAndLeavesOtherBracesAlone) {
-  EXPECT_EQ(keys::Fill("{2} before {1}", {"one", "two"}), "two before one");
-  EXPECT_EQ(keys::Fill("{1} in {x} and {3}", {"a"}), "a in {x} and {3}");
-  EXPECT_EQ(keys::Fill("<keyboard> {", {}), "<keyboard> {");
 }
 
 }  // namespace
