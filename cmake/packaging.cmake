@@ -40,21 +40,25 @@ else()
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps
     RENAME ${SIXTEEN_EXECUTABLE}.svg)
 
-  configure_file(${resources}/sixteen.6.in ${generated}/sixteen.6 @ONLY)
-  sixteen_gzip(${generated}/sixteen.6 ${SIXTEEN_EXECUTABLE}.6)
-  install(FILES ${generated}/${SIXTEEN_EXECUTABLE}.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-  # The page in other languages, sixteen.LOCALE.6.in, where man looks for a user of the locale.
-  file(GLOB translated_pages CONFIGURE_DEPENDS ${resources}/sixteen.*.6.in)
-  foreach(page IN LISTS translated_pages)
-    string(REGEX REPLACE "^.*/sixteen\\.(.+)\\.6\\.in$" "\\1" locale ${page})
-    configure_file(${page} ${generated}/${locale}/sixteen.6 @ONLY)
-    sixteen_gzip(${generated}/${locale}/sixteen.6 ${locale}/${SIXTEEN_EXECUTABLE}.6)
-    install(FILES ${generated}/${locale}/${SIXTEEN_EXECUTABLE}.6.gz
-      DESTINATION ${CMAKE_INSTALL_MANDIR}/${locale}/man6)
+  # Each manual page, resources/NAME.SECTION.in, installed as COMMAND.SECTION, and its pages in
+  # other languages, NAME.LOCALE.SECTION.in, where man looks for a user of the locale.
+  foreach(page IN ITEMS "sixteen;6;${SIXTEEN_EXECUTABLE}" "sixteen-keys;1;${SIXTEEN_KEYS_COMMAND}")
+    list(GET page 0 name)
+    list(GET page 1 section)
+    list(GET page 2 command)
+    configure_file(${resources}/${name}.${section}.in ${generated}/${command}.${section} @ONLY)
+    sixteen_gzip(${generated}/${command}.${section} ${command}.${section})
+    install(FILES ${generated}/${command}.${section}.gz
+      DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+    file(GLOB translated_pages CONFIGURE_DEPENDS ${resources}/${name}.*.${section}.in)
+    foreach(translated IN LISTS translated_pages)
+      string(REGEX REPLACE "^.*/${name}\\.(.+)\\.${section}\\.in$" "\\1" locale ${translated})
+      configure_file(${translated} ${generated}/${locale}/${command}.${section} @ONLY)
+      sixteen_gzip(${generated}/${locale}/${command}.${section} ${locale}/${command}.${section})
+      install(FILES ${generated}/${locale}/${command}.${section}.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/${locale}/man${section})
+    endforeach()
   endforeach()
-  configure_file(${resources}/sixteen-keys.1.in ${generated}/${SIXTEEN_KEYS_COMMAND}.1 @ONLY)
-  sixteen_gzip(${generated}/${SIXTEEN_KEYS_COMMAND}.1 ${SIXTEEN_KEYS_COMMAND}.1)
-  install(FILES ${generated}/${SIXTEEN_KEYS_COMMAND}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
   # Debian keeps these under the package's name, not under GNUInstallDirs' DOCDIR.
   set(package_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${SIXTEEN_EXECUTABLE})

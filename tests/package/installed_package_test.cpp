@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "program_fixture.hpp"
 #include "weston_fixture.hpp"
@@ -85,6 +86,7 @@ TEST(InstalledFiles, AreExactlyTheProgramAndItsDesktopIntegration) {
       "usr/share/man/man6/" + kExecutable + ".6.gz",
       "usr/share/man/zh_CN/man6/" + kExecutable + ".6.gz",
       "usr/share/man/man1/sixteen-keys.1.gz",
+      "usr/share/man/zh_CN/man1/sixteen-keys.1.gz",
       "usr/share/doc/" + kExecutable + "/copyright",
       "usr/share/doc/" + kExecutable + "/changelog.gz",
   };
@@ -180,38 +182,60 @@ TEST(Licence, CopyrightFileAndMetadataCarryTheMitLicenceOfLicense) {
   EXPECT_NE(metainfo.find("<project_license>MIT</project_license>"), std::string::npos);
 }
 
-// man, asked for the page in a Chinese locale, finds the Chinese one; in another, the English.
+// man, asked for a page in a Chinese locale, finds the Chinese one; in another, the English.
 // (Given as MANPATH, not -M, the directory is searched for the locale's pages as the system's.)
-TEST(ManualPage, IsFoundInTheUsersLanguage) {
+TEST(ManualPages, AreFoundInTheUsersLanguage) {
   const std::string manuals = (kRoot / "usr/share/man").string();
-  for (const auto& [locale, page] :
-       {std::pair{"zh_CN.UTF-8", "zh_CN/man6/"}, std::pair{"zh_TW.UTF-8", "man6/"},
-        std::pair{"C.UTF-8", "man6/"}}) {
-    // man -w names the file it would show on its standard output, which the harness drops.
-    x11test::Process man(
-        {"sh", "-c", "exec man -w -L \"$1\" 6 sixteen >&2", "man", locale},
-        {{"MANPATH", manuals}, {"MANOPT", ""}, {"LANGUAGE", ""}, {"LC_ALL", ""}, {"LANG", ""}});
-    ASSERT_TRUE(man.Wait(std::chrono::seconds(30)).has_value());
-    EXPECT_EQ(man.Stderr(), manuals + "/" + page + kExecutable + ".6.gz\n") << locale;
+  for (const auto& [section, page] :
+       {std::pair{"6", kExecutable}, std::pair{"1", std::string("sixteen-keys")}}) {
+    for (const auto& [locale, folder] : {std::pair{"zh_CN.UTF-8", "zh_CN/"},
+                                         std::pair{"zh_TW.UTF-8", ""}, std::pair{"C.UTF-8", ""}}) {
+      // man -w names the file it would show on its standard output, which the harness drops.
+      x11test::Process man(
+          {"sh", "-c", "exec man -w -L \"$1\" \"$2\" \"$3\" >&2", "man", locale, section, page},
+          {{"MANPATH", manuals}, {"MANOPT", ""}, {"LANGUAGE", ""}, {"LC_ALL", ""}, {"LANG", ""}});
+      ASSERT_TRUE(man.Wait(std::chrono::seconds(30)).has_value());
+      EXPECT_EQ(man.Stderr(),
+                manuals + "/" + folder + "man" + section + "/" + page + "." + section + ".gz\n")
+          << page << " " << locale;
+    }
   }
 }
 
-// The catalogue is built into the program: the installed one speaks Chinese to a Chinese user,
-// and still begins its line with its name.
-TEST(InstalledProgramWithoutDisplay, SaysSoInTheUsersLanguage) {
-  for (const auto& [locale, line] :
-       {std::pair{"zh_CN.UTF-8", "sixteen: 无法打开显示：WAYLAND_DISPLAY 和 DISPLAY 都没有设置\n"},
-        std::pair{"zh_TW.UTF-8",
-                  "sixteen: cannot open a display: WAYLAND_DISPLAY and DISPLAY are not set\n"}}) {
-    x11test::Process program({SIXTEEN_PROGRAM}, {{"DISPLAY", ""},
-                                                 {"WAYLAND_DISPLAY", ""},
-                                                 {"QT_QPA_PLATFORM", ""},
-                                                 {"LANGUAGE", ""},
-                                                 {"LC_ALL", ""},
-                                                 {"LC_MESSAGES", ""},
-                                                 {"LANG", locale}});
+// The catalogue is built into the program and into sixteen-keys: installed, each speaks Chinese
+// to a Chinese user and English to one who reads traditional characters, and still begins its
+// line with its name.
+TEST(InstalledPrograms, SpeakTheUsersLanguage) {
+  const std::string keys = (kRoot / "usr/bin/sixteen-keys").string();
+  const struct {
+    std::vector<std::string> argv;
+    const char* locale;
+    const char* line;
+  } cases[] = {
+      {{SIXTEEN_PROGRAM},
+       "zh_CN.UTF-8",
+       "sixteen: 无法打开显示：WAYLAND_DISPLAY 和 DISPLAY 都没有设置\n"},
+      {{SIXTEEN_PROGRAM},
+       "zh_TW.UTF-8",
+       "sixteen: cannot open a display: WAYLAND_DISPLAY and DISPLAY are not set\n"},
+      {{keys, "--all"},
+       "zh_CN.UTF-8",
+       "sixteen-keys: --all 不是 sixteen-keys 的参数；sixteen-keys --help 会说明它接受哪些参数\n"},
+      {{keys, "--all"},
+       "zh_TW.UTF-8",
+       "sixteen-keys: --all is not an argument of sixteen-keys; sixteen-keys --help says what it "
+       "takes\n"},
+  };
+  for (const auto& c : cases) {
+    x11test::Process program(c.argv, {{"DISPLAY", ""},
+                                      {"WAYLAND_DISPLAY", ""},
+                                      {"QT_QPA_PLATFORM", ""},
+                                      {"LANGUAGE", ""},
+                                      {"LC_ALL", ""},
+                                      {"LC_MESSAGES", ""},
+                                      {"LANG", c.locale}});
     ASSERT_TRUE(program.Wait(std::chrono::seconds(10)).has_value());
-    EXPECT_EQ(program.Stderr(), line) << locale;
+    EXPECT_EQ(program.Stderr(), c.line) << c.argv.front() << " " << c.locale;
   }
 }
 
