@@ -45,15 +45,11 @@ std::string TakenByGnomeText(std::string_view key, std::string_view name,
 
 std::string RemovedText() { return Say(Sentence::kKeysRemoved); }
 
-std::string RemovedOneText(std::string_view name) {
-  return Say(Sentence::kKeysRemovedOne, {name});
-}
+std::string RemovedOneText(std::string_view name) { return Say(Sentence::kKeysRemovedOne, {name}); }
 
 std::string NothingToRemoveText() { return Say(Sentence::kKeysNothingToRemove); }
 
-std::string NoSchemaText(std::string_view schema) {
-  return Say(Sentence::kKeysNoSchema, {schema});
-}
+std::string NoSchemaText(std::string_view schema) { return Say(Sentence::kKeysNoSchema, {schema}); }
 
 std::string LockedText(std::string_view setting) { return Say(Sentence::kKeysLocked, {setting}); }
 
@@ -61,9 +57,7 @@ std::string NotWrittenText(std::string_view why) { return Say(Sentence::kKeysNot
 
 std::string NotWrittenNoReasonText() { return Say(Sentence::kKeysNotWrittenNoReason); }
 
-std::string NotKeptText(std::string_view backend) {
-  return Say(Sentence::kKeysNotKept, {backend});
-}
+std::string NotKeptText(std::string_view backend) { return Say(Sentence::kKeysNotKept, {backend}); }
 
 std::string NoMediaKeysText() { return Say(Sentence::kKeysNoMediaKeys, {kMediaKeysDaemon}); }
 
