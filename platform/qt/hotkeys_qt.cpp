@@ -103,7 +103,7 @@ std::unique_ptr<HotKeyBackend> MakeHotKeyBackend(TForm& form) {
 
 void ReportWindowKeys(TForm& form, const std::vector<int>& ids, const std::string& why) {
   const std::vector<KeyCommand> commands = WindowKeyCommands(form, ids);
-  Report(why + "; " + WindowKeysText(commands));
+  Report(ClausesText(why, WindowKeysText(commands)));
   if (const std::string notice = WindowKeysNoticeText(commands); !notice.empty()) {
     Notice(notice);
   }
