@@ -150,12 +150,12 @@ Said Remove(const std::optional<SessionBus>& bus, Warnings& warnings) {
   }
   const Result removed = store.Shortcuts().Remove();
   Said said = Tell(removed, true);
-  // On GNOME 48 and later the portal's binding of a key that a custom shortcut held got nothing:
-  // the running Sixteen binds again, and the portal has the keys now.
-  std::string error;
-  if (removed.outcome == Outcome::kChanged && bus->GlobalShortcutsVersion() > 0 &&
-      bus->AskToOfferKeys(error) == OfferAnswer::kHeld) {
-    said.sentences.push_back(BoundAgainText());
+  // On GNOME 48 and later the portal's binding of a key that a custom shortcut held got nothing.
+  // The running Sixteen is not asked to bind again here: GNOME's settings daemon lets the keys go
+  // once it has read the change, some time after this, and a binding before that would get
+  // nothing again. A later run, or the next start, binds once they are free.
+  if (removed.outcome == Outcome::kChanged && bus->GlobalShortcutsVersion() > 0) {
+    said.sentences.push_back(RunAgainForPortalText());
   }
   return said;
 }

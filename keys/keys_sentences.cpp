@@ -63,7 +63,7 @@ std::string NoMediaKeysText() { return Say(Sentence::kKeysNoMediaKeys, {kMediaKe
 
 std::string LeftoverShortcutsText() { return Say(Sentence::kKeysLeftoverShortcuts, {kCommand}); }
 
-std::string BoundAgainText() { return Say(Sentence::kKeysBoundAgain); }
+std::string RunAgainForPortalText() { return Say(Sentence::kKeysRunAgainForPortal, {kCommand}); }
 
 std::string HeldText() { return Say(Sentence::kKeysHeld); }
 

@@ -32,7 +32,7 @@ std::string NotKeptText(std::string_view backend);
 std::string NoMediaKeysText();
 // GNOME 48 and later, where the portal holds the keys too.
 std::string LeftoverShortcutsText();
-std::string BoundAgainText();
+std::string RunAgainForPortalText();
 
 // Desktops whose portal has global shortcuts: what the running Sixteen answered.
 std::string HeldText();

@@ -153,6 +153,16 @@ std::size_t DesktopSession::ActionCalls(const std::string& action) const {
   return CountMessages(monitor_->Stderr(), kCall, action);
 }
 
+std::size_t DesktopSession::MethodCalls(const std::string& member) const {
+  const std::regex call("^method call .* member=(" + member + ")$");
+  std::size_t count = 0;
+  std::istringstream lines(monitor_->Stderr());
+  for (std::string line; std::getline(lines, line);) {
+    count += std::regex_search(line, call) ? 1 : 0;
+  }
+  return count;
+}
+
 std::vector<std::string> DesktopSession::Notices() const {
   // Notify's arguments: app_name, replaces_id, app_icon, summary, body, ...: the body is its
   // fourth string.

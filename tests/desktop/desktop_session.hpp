@@ -43,6 +43,8 @@ class DesktopSession {
   std::size_t Activations(const std::string& shortcutId) const;
   // How many times the desktop's own key bindings have run the program's action of that name.
   std::size_t ActionCalls(const std::string& action) const;
+  // How many calls of a method whose name `member` matches whole have been made so far.
+  std::size_t MethodCalls(const std::string& member) const;
   // The text of each desktop notification sent on the session bus so far, in order.
   std::vector<std::string> Notices() const;
   // Clicks the button so labelled in whatever window shows one, as the session's user

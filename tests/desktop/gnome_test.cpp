@@ -158,8 +158,10 @@ TEST_F(OnGnome, TheCommandHasTheDialogAskAgainAfterCancel) {
 // gives the keys to Sixteen as well. GNOME's shell gives a key to the first that grabs it, and a
 // later grab of it nothing, which the portal does not tell: the custom shortcut's daemon, there
 // from the session's start, has the keys, and the portal's binding of them never fires. One press
-// deals once, through the custom shortcut. sixteen-keys says the shortcuts can go, and --remove
-// has the running Sixteen bind again: the portal has the keys then.
+// deals once, through the custom shortcut. sixteen-keys says the shortcuts can go. --remove takes
+// them out, and a later run has the running Sixteen bind again: the portal has the keys then.
+// --remove does not bind itself: the daemon lets the keys go some time after it has read the
+// change, and a binding before that got nothing (in two of four runs here).
 TEST_F(OnGnome, AfterAnUpgradeWithSixteensCustomShortcutsLeftOnePressDealsOnce) {
   ASSERT_NO_FATAL_FAILURE(AddSixteensCustomShortcuts());
   ASSERT_NO_FATAL_FAILURE(StartMediaKeys());
@@ -184,15 +186,24 @@ TEST_F(OnGnome, AfterAnUpgradeWithSixteensCustomShortcutsLeftOnePressDealsOnce) 
   EXPECT_EQ(held.status, keys::kDone);
   EXPECT_EQ(held.stderrText,
             KeysCommandSays(keys::HeldText()) + KeysCommandSays(keys::LeftoverShortcutsText()));
+  // GNOME's settings daemon lets a custom shortcut's key go by asking the shell to ungrab it.
+  const auto ungrabs = [&] { return Session().MethodCalls("UngrabAccelerators?"); };
+  const std::size_t ungrabbed = ungrabs();
   const x11test::Finished removed = desktop->RunKeysCommand({"--remove"});
   EXPECT_EQ(removed.status, keys::kDone);
   EXPECT_EQ(removed.stderrText,
-            KeysCommandSays(keys::RemovedText()) + KeysCommandSays(keys::BoundAgainText()));
+            KeysCommandSays(keys::RemovedText()) + KeysCommandSays(keys::RunAgainForPortalText()));
   EXPECT_TRUE(desktop->CustomShortcuts().empty());
+  // Once the shell has been told, which the user would not notice, a run binds the keys again.
+  ASSERT_TRUE(x11test::WaitUntil([&] { return ungrabs() > ungrabbed; }))
+      << "GNOME's settings daemon kept the keys of the shortcuts removed";
+  const x11test::Finished again = desktop->RunKeysCommand();
+  EXPECT_EQ(again.status, keys::kDone);
+  EXPECT_EQ(again.stderrText, KeysCommandSays(keys::HeldText()));
   activations = Session().Activations("F5");
   calls = Session().ActionCalls("deal");
   for (int press = 1; press <= 3; ++press) {
-    SCOPED_TRACE("after --remove, press " + std::to_string(press));
+    SCOPED_TRACE("after --remove and a run, press " + std::to_string(press));
     ASSERT_NO_FATAL_FAILURE(ExpectOneDeal(*program));
     ExpectF6Stops(*program);
   }
