@@ -36,8 +36,8 @@ DesktopSession::DesktopSession(std::string desktop)
     throw std::runtime_error("the session bus did not take the session's environment");
   }
   // The portal's BindShortcuts and its backend's, the activations the portal sends, the actions
-  // the desktop's key bindings run and the notifications sent, logged on stderr, where the test
-  // reads them.
+  // the desktop's key bindings run, the notifications sent and the calls of GNOME's shell (its
+  // grabs of keys among them), logged on stderr, where the test reads them.
   monitor_ =
       &StartPart({"/bin/sh", "-c", "exec dbus-monitor --session \"$@\" >&2", "sh",
                   "type='method_call',interface='org.freedesktop.portal.GlobalShortcuts',"
@@ -48,7 +48,8 @@ DesktopSession::DesktopSession(std::string desktop)
                   "member='Activated'",
                   "type='method_call',interface='org.freedesktop.Application',"
                   "member='ActivateAction'",
-                  "type='method_call',interface='org.freedesktop.Notifications',member='Notify'"});
+                  "type='method_call',interface='org.freedesktop.Notifications',member='Notify'",
+                  "type='method_call',interface='org.gnome.Shell'"});
   // A monitor loses its own name on the bus once it is one: from then on it misses no call.
   if (!x11test::WaitUntil(
           [&] { return monitor_->Stderr().find("member=NameLost") != std::string::npos; }, 20s)) {
