@@ -69,8 +69,13 @@ GnomeDesktop::GnomeDesktop() : DesktopSession("GNOME") {
       !Bus().WaitForName("org.gnome.Shell", 60s)) {
     throw std::runtime_error("gnome-shell did not come on the bus: " + shell.Stderr());
   }
-  StartPart({"/usr/libexec/xdg-desktop-portal-gnome"});
-  StartPortal(Applications::kInstalledAndHome);
+  auto& backend = StartPart({"/usr/libexec/xdg-desktop-portal-gnome"});
+  try {
+    StartPortal(Applications::kInstalledAndHome);
+  } catch (const std::runtime_error& error) {
+    throw std::runtime_error(std::string(error.what()) + " (xdg-desktop-portal-gnome " +
+                             (backend.Running() ? "runs" : "has ended") + "): " + backend.Stderr());
+  }
   StartUser();
   // The session starts in the overview, which takes keys only once its opening animation is
   // over: an Escape before is lost. gnome-shell says when that is, in its log.
