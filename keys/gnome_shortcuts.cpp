@@ -319,10 +319,12 @@ Result GnomeShortcuts::Bind() const {
   for (const EntryBefore& entryBefore : entriesBefore) {
     RestoreEntry(Settings(schemas.entry.get(), backend_, entryBefore.path), entryBefore);
   }
-  sync_();
+  // dconf tells why a write failed just after it has answered the wait for it: by the end of
+  // the next wait it has.
+  const std::string later = sync_();
   result.names.clear();
   result.outcome = Outcome::kNotWritten;
-  result.detail = why;
+  result.detail = why.empty() ? later : why;
   return result;
 }
 
@@ -360,9 +362,9 @@ Result GnomeShortcuts::Remove() const {
   if (!WriteList(list, after, sync_, why)) {
     const GVariantPtr value = StringList(before);
     g_settings_set_value(list.get(), kList, value.get());
-    sync_();
+    const std::string later = sync_();
     result.outcome = Outcome::kNotWritten;
-    result.detail = why;
+    result.detail = why.empty() ? later : why;
     return result;
   }
   for (const OwnShortcut* shortcut : present) {

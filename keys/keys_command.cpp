@@ -42,7 +42,7 @@ GLogWriterOutput KeepWarning(GLogLevelFlags level, const GLogField* fields, gsiz
   if ((level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) != 0) {
     for (gsize i = 0; i < count; ++i) {
       if (std::string_view(fields[i].key) == "MESSAGE" && fields[i].length < 0) {
-        static_cast<Warnings*>(data)->last = Readable(static_cast<const char*>(fields[i].value));
+        static_cast<Warnings*>(data)->Keep(Readable(static_cast<const char*>(fields[i].value)));
       }
     }
   }
@@ -78,7 +78,7 @@ class GnomeStore {
   GnomeShortcuts Shortcuts() {
     return {source_, backend_, [this] {
               g_settings_sync();
-              return std::exchange(warnings_.last, {});
+              return warnings_.Take();
             }};
   }
 

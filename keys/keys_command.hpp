@@ -1,6 +1,8 @@
 #pragma once
 
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace keys {
@@ -24,9 +26,23 @@ struct Said {
 };
 
 // What GLib and its settings backend warn of while sixteen-keys works (dconf says so when it could
-// not store a change): the last, to be said in sixteen-keys' own sentence, not on its own.
-struct Warnings {
-  std::string last;
+// not store a change): the last, to be said in sixteen-keys' own sentence, not on its own. dconf
+// warns from a thread of its own, as it gets the store's answer.
+class Warnings {
+ public:
+  void Keep(std::string warning) {
+    const std::scoped_lock lock(mutex_);
+    last_ = std::move(warning);
+  }
+  // The last warning kept since the last Take, or "".
+  std::string Take() {
+    const std::scoped_lock lock(mutex_);
+    return std::exchange(last_, {});
+  }
+
+ private:
+  std::mutex mutex_;
+  std::string last_;
 };
 
 // Keeps every warning of GLib's in `warnings` from now on, instead of printing it; once a process.
