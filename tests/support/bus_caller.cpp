@@ -38,11 +38,11 @@ QDBusMessage ApplicationCall(const QString& method) {
   return call;
 }
 
-QString Text(const QString& spec) {
-  if (spec.startsWith(QLatin1String("long:"))) {
-    return QString(spec.mid(5).toInt(), QLatin1Char('a'));
+QString Text(const QString& written) {
+  if (written.startsWith(QLatin1String("long:"))) {
+    return QString(written.mid(5).toInt(), QLatin1Char('a'));
   }
-  return spec;
+  return written;
 }
 
 QVariant Value(const QString& kind, int size) {
