@@ -2,6 +2,7 @@
 #include <csignal>
 #include <cstdio>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -31,9 +32,15 @@ struct Launch {
   double cpuMs;         // time on a CPU until the first frame
 };
 
-Launch Measure(bench::BenchCompositor& compositor, const std::string& program) {
+Launch Measure(bench::BenchCompositor& compositor, const std::string& program,
+               std::mt19937& random) {
   bench::CompositorReports& reports = compositor.Reports();
   reports.Drain();
+  // The compositor repaints on a 60 Hz clock, and a commit that comes while it paints waits.
+  // Started at fixed intervals, each program would meet that clock at a phase of its own and
+  // keep it; a pause of up to two periods, drawn anew for every start, spreads them over all.
+  std::this_thread::sleep_for(
+      std::chrono::milliseconds(std::uniform_int_distribution(0, 33)(random)));
   const auto started = Clock::now();
   auto process = compositor.Launch({program});
   const pid_t pid = process->Pid();
@@ -69,14 +76,15 @@ Launch Measure(bench::BenchCompositor& compositor, const std::string& program) {
 
 void RunOn(bench::CompositorKind kind, int pairs) {
   bench::BenchCompositor compositor(kind);
+  std::mt19937 random(std::random_device{}());
   // One pair first, unmeasured: it fills the page cache and the font caches for both.
-  Measure(compositor, SIXTEEN_PROGRAM);
-  Measure(compositor, SIXTEEN_BASELINE);
+  Measure(compositor, SIXTEEN_PROGRAM, random);
+  Measure(compositor, SIXTEEN_BASELINE, random);
   std::vector<Launch> ours;
   std::vector<Launch> floor;
   for (int i = 0; i < pairs; ++i) {
-    ours.push_back(Measure(compositor, SIXTEEN_PROGRAM));
-    floor.push_back(Measure(compositor, SIXTEEN_BASELINE));
+    ours.push_back(Measure(compositor, SIXTEEN_PROGRAM, random));
+    floor.push_back(Measure(compositor, SIXTEEN_BASELINE, random));
   }
   std::printf(
       "start-up on headless %s (%s) with a session bus, over %d alternating pairs (ours, "
