@@ -113,13 +113,14 @@ else()
   # CPack puts the summary above this as the synopsis and indents these lines under it.
   string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Sixteen shows one window with sixteen large buttons in four rows and four\n"
-    "columns, labelled with the numbers 1 to 16 in random order. Two hot keys work\n"
-    "anywhere on the desktop: F5 deals a new board and starts a clock shown in the\n"
-    "window title, F6 stops the clock. In an X11 session the keys are grabbed from\n"
-    "the X server; in a Wayland session they are bound through the desktop portal's\n"
-    "global shortcuts where the desktop offers them (KDE Plasma 6, GNOME 48).\n"
-    "Where the desktop holds no key for it, the command sixteen-keys binds them:\n"
-    "as custom shortcuts on GNOME 42 to 47, or by printing the lines for the\n"
-    "desktop's own configuration.")
+    "columns, labelled with the numbers 1 to 16 in random order. Two hot keys drive\n"
+    "it: F5 deals a new board and starts a clock shown in the window title, F6 stops\n"
+    "the clock. They work anywhere on the desktop where the desktop lets a program\n"
+    "have global keys: in an X11 session they are grabbed from the X server; in a\n"
+    "Wayland session they are bound through the desktop portal's global shortcuts\n"
+    "where the desktop offers them (KDE Plasma 6, GNOME 48). Elsewhere they work\n"
+    "while the window has the keyboard focus, and the command sixteen-keys binds\n"
+    "them for the whole desktop: as custom shortcuts on GNOME 42 to 47, or by\n"
+    "printing the lines for the desktop's own configuration.")
 endif()
 include(CPack)
