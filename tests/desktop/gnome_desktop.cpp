@@ -3,12 +3,19 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fake_keyboard.hpp"
@@ -30,6 +37,69 @@ std::vector<std::string> StringsOf(const std::string& text) {
     strings.push_back((*match)[1]);
   }
   return strings;
+}
+
+// The program a process runs, as /proc shows it; empty once it has ended.
+std::filesystem::path ImageOf(const std::string& pid) {
+  std::error_code ended;
+  return std::filesystem::read_symlink("/proc/" + pid + "/exe", ended);
+}
+
+// A process's parent, from /proc; 0 once it has ended.
+pid_t ParentOf(const std::string& pid) {
+  std::ifstream file("/proc/" + pid + "/stat");
+  std::string line;
+  std::getline(file, line);
+  // The name is in parentheses and may hold spaces; the state and the parent follow it.
+  const auto close = line.rfind(')');
+  if (close == std::string::npos) {
+    return 0;
+  }
+  std::istringstream fields(line.substr(close + 1));
+  char state = 0;
+  pid_t parent = 0;
+  fields >> state >> parent;
+  return parent;
+}
+
+// The children of `parent` that still run its own program: forked, and not yet exec'd.
+std::set<pid_t> ChildrenBeforeExec(pid_t parent) {
+  const std::filesystem::path image = ImageOf(std::to_string(parent));
+  std::set<pid_t> children;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+    const std::string pid = entry.path().filename().string();
+    if (pid.find_first_not_of("0123456789") == std::string::npos && ParentOf(pid) == parent &&
+        ImageOf(pid) == image) {
+      children.insert(std::stoi(pid));
+    }
+  }
+  return children;
+}
+
+// Until stopped, kills each child of the shell that runs the shell's own program for longer than
+// a fork and an exec take (microseconds), and says so.
+void EndChildrenHungBeforeExec(const std::stop_token& stop, pid_t shell) {
+  constexpr auto kHung = 1s;
+  constexpr auto kPoll = 150ms;
+  std::map<pid_t, std::chrono::steady_clock::time_point> firstSeen;
+  while (!stop.stop_requested()) {
+    std::this_thread::sleep_for(kPoll);
+    const auto now = std::chrono::steady_clock::now();
+    const std::set<pid_t> children = ChildrenBeforeExec(shell);
+    std::erase_if(firstSeen, [&](const auto& child) { return !children.contains(child.first); });
+    for (const pid_t child : children) {
+      const auto seen = firstSeen.try_emplace(child, now).first;
+      if (now - seen->second >= kHung) {
+        kill(child, SIGKILL);
+        firstSeen.erase(seen);
+        std::fprintf(stderr,
+                     "GNOME session: gnome-shell's child %d hung before exec (gnome-shell 43's "
+                     "fork); ended it\n",
+                     static_cast<int>(child));
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -64,6 +134,13 @@ GnomeDesktop::GnomeDesktop() : DesktopSession("GNOME") {
   auto& shell = StartPart({"gnome-shell", "--headless", "--wayland", "--no-x11",
                            "--virtual-monitor", "1600x1000", "--wayland-display", Socket()},
                           {{"WAYLAND_DISPLAY", ""}});
+  // gnome-shell 43 starts ibus-daemon with a child setup written in JavaScript, which runs in the
+  // forked child before its exec. A fork copies only the thread that forks: where another of the
+  // shell's threads held a lock of GLib's type system just then, the child waits for it for
+  // ever, and so does the shell, which waits for the child's exec, its main loop and the session
+  // with it (a few starts in a hundred on a busy machine). Such a child is ended: the shell goes
+  // on as if ibus-daemon, which the session does not have, had started and ended.
+  hungChildren_ = std::jthread(EndChildrenHungBeforeExec, shell.Pid());
   WaitForSocket(shell);
   if (!Bus().WaitForName("org.gnome.Mutter.RemoteDesktop", 60s) ||
       !Bus().WaitForName("org.gnome.Shell", 60s)) {

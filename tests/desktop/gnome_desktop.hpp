@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "desktop_session.hpp"
@@ -45,4 +46,7 @@ class GnomeDesktop : public DesktopSession {
   std::optional<std::string> Gsettings(const std::vector<std::string>& arguments) const;
 
   x11test::Process* mediaKeys_ = nullptr;
+  // Ends a child of the shell's that hangs between its fork and its exec (see the constructor);
+  // stopped first, while the shell still runs.
+  std::jthread hungChildren_;
 };
