@@ -36,9 +36,10 @@ Launch Measure(bench::BenchCompositor& compositor, const std::string& program,
                std::mt19937& random) {
   bench::CompositorReports& reports = compositor.Reports();
   reports.Drain();
-  // The compositor repaints on a 60 Hz clock, and a commit that comes while it paints waits.
-  // Started at fixed intervals, each program would meet that clock at a phase of its own and
-  // keep it; a pause of up to two periods, drawn anew for every start, spreads them over all.
+  // The compositor repaints on a 60 Hz clock. Started at fixed intervals, each program met it at
+  // a phase of its own and kept it: the time from configure to first frame came out bimodal,
+  // with one program in the slow mode for most of a run. A pause of up to two periods, drawn
+  // anew for every start, spreads the starts over every phase.
   std::this_thread::sleep_for(
       std::chrono::milliseconds(std::uniform_int_distribution(0, 33)(random)));
   const auto started = Clock::now();
