@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -14,6 +13,7 @@
 #include "bench_main.hpp"
 #include "damage_watch.hpp"
 #include "process_use.hpp"
+#include "random_pause.hpp"
 #include "sixteen_bench.hpp"
 #include "spinners.hpp"
 #include "statistics.hpp"
@@ -83,7 +83,7 @@ class Presses {
         continue;
       }
       // Press at every phase of the 100 ms refresh, not in step with it.
-      std::this_thread::sleep_for(std::chrono::milliseconds(pause_(random_)));
+      pause_();
       watch.Drain();
       damage.Drain();
       const auto pressed = Clock::now();
@@ -115,8 +115,7 @@ class Presses {
  private:
   const bench::BenchDisplay& display_;
   x11test::Client& keys_;
-  std::mt19937 random_{std::random_device{}()};
-  std::uniform_int_distribution<int> pause_{5, 80};
+  bench::RandomPause pause_{5ms, 80ms};
 };
 
 int Run(int presses, bool load) {

@@ -8,7 +8,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -16,6 +15,7 @@
 
 #include "bench_display.hpp"
 #include "bench_main.hpp"
+#include "random_pause.hpp"
 #include "root_watch.hpp"
 #include "session_bus.hpp"
 #include "statistics.hpp"
@@ -109,15 +109,14 @@ struct KeyPath {
 
 // Times one press: with the running title back, waits 5 to 80 ms (so presses fall at every
 // phase of the 100 ms refresh), presses, and times until the base title is written.
-void Sample(KeyPath& path, std::mt19937& random) {
+void Sample(KeyPath& path, bench::RandomPause& pause) {
   if (!path.watch->WaitFor(bench::IsRunningTitle)) {
     ++path.missed;
     path.press();
     path.release();
     return;
   }
-  std::this_thread::sleep_for(
-      std::chrono::milliseconds(std::uniform_int_distribution(5, 80)(random)));
+  pause();
   path.watch->Drain();
   const auto pressed = Clock::now();
   path.press();
@@ -164,13 +163,13 @@ void MeasureLatency(const Sessions& sessions, int presses) {
     path->press();
     path->release();
   }
-  std::mt19937 random(std::random_device{}());
+  bench::RandomPause pause(5ms, 80ms);
   // In blocks taken in turn, so that both paths see the same load.
   constexpr int kBlock = 50;
   for (int done = 0; done < presses; done += kBlock) {
     for (KeyPath* path : {&x11, &portal}) {
       for (int i = done; i < std::min(presses, done + kBlock); ++i) {
-        Sample(*path, random);
+        Sample(*path, pause);
       }
     }
   }

@@ -2,7 +2,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -11,6 +10,7 @@
 #include "bench_compositor.hpp"
 #include "bench_display.hpp"
 #include "bench_main.hpp"
+#include "random_pause.hpp"
 #include "statistics.hpp"
 
 // F5 -> the new board's frame on Wayland: the program against the plain Qt window that sets the
@@ -59,7 +59,7 @@ class Presses {
       // The frame that shows that title, where the window draws its own title bar.
       reports.WaitFor(pid, "frame", Clock::now() + 50ms);
       // Press at every phase of the 100 ms refresh, not in step with it.
-      std::this_thread::sleep_for(std::chrono::milliseconds(pause_(random_)));
+      pause_();
       reports.Drain();
       compositor_.TapF5();
       const auto key = reports.WaitFor(pid, "key", Clock::now() + 1s);
@@ -76,8 +76,7 @@ class Presses {
 
  private:
   bench::BenchCompositor& compositor_;
-  std::mt19937 random_{std::random_device{}()};
-  std::uniform_int_distribution<int> pause_{5, 80};
+  bench::RandomPause pause_{5ms, 80ms};
 };
 
 void RunOn(bench::CompositorKind kind, int presses) {

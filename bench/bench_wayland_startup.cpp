@@ -2,7 +2,6 @@
 #include <csignal>
 #include <cstdio>
 #include <optional>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -11,6 +10,7 @@
 #include "bench_compositor.hpp"
 #include "bench_main.hpp"
 #include "process_use.hpp"
+#include "random_pause.hpp"
 #include "statistics.hpp"
 
 // Start-up on Wayland, the program against the plain Qt window in alternating pairs, on a
@@ -33,15 +33,14 @@ struct Launch {
 };
 
 Launch Measure(bench::BenchCompositor& compositor, const std::string& program,
-               std::mt19937& random) {
+               bench::RandomPause& pause) {
   bench::CompositorReports& reports = compositor.Reports();
   reports.Drain();
   // The compositor repaints on a 60 Hz clock. Started at fixed intervals, each program met it at
   // a phase of its own and kept it: the time from configure to first frame came out bimodal,
   // with one program in the slow mode for most of a run. A pause of up to two periods, drawn
   // anew for every start, spreads the starts over every phase.
-  std::this_thread::sleep_for(
-      std::chrono::milliseconds(std::uniform_int_distribution(0, 33)(random)));
+  pause();
   const auto started = Clock::now();
   auto process = compositor.Launch({program});
   const pid_t pid = process->Pid();
@@ -77,15 +76,15 @@ Launch Measure(bench::BenchCompositor& compositor, const std::string& program,
 
 void RunOn(bench::CompositorKind kind, int pairs) {
   bench::BenchCompositor compositor(kind);
-  std::mt19937 random(std::random_device{}());
+  bench::RandomPause pause(0ms, 33ms);
   // One pair first, unmeasured: it fills the page cache and the font caches for both.
-  Measure(compositor, SIXTEEN_PROGRAM, random);
-  Measure(compositor, SIXTEEN_BASELINE, random);
+  Measure(compositor, SIXTEEN_PROGRAM, pause);
+  Measure(compositor, SIXTEEN_BASELINE, pause);
   std::vector<Launch> ours;
   std::vector<Launch> floor;
   for (int i = 0; i < pairs; ++i) {
-    ours.push_back(Measure(compositor, SIXTEEN_PROGRAM, random));
-    floor.push_back(Measure(compositor, SIXTEEN_BASELINE, random));
+    ours.push_back(Measure(compositor, SIXTEEN_PROGRAM, pause));
+    floor.push_back(Measure(compositor, SIXTEEN_BASELINE, pause));
   }
   std::printf(
       "start-up on headless %s (%s) with a session bus, over %d alternating pairs (ours, "

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -14,6 +13,7 @@
 #include "bench_main.hpp"
 #include "damage_watch.hpp"
 #include "process_use.hpp"
+#include "random_pause.hpp"
 #include "statistics.hpp"
 
 // F5 -> the new board on screen for the Windows build under Wine, against the plain Win32 window
@@ -64,7 +64,7 @@ class Presses {
     const long long before = bench::RunNs(program.process->Pid());
     int counted = 0;
     for (int i = 0; i < count; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(pause_(random_)));
+      pause_();
       damage.Drain();
       const auto pressed = Clock::now();
       keys_.SendKeyDown(x11test::kF5);
@@ -89,8 +89,7 @@ class Presses {
  private:
   const bench::BenchDisplay& display_;
   x11test::Client& keys_;
-  std::mt19937 random_{std::random_device{}()};
-  std::uniform_int_distribution<int> pause_{5, 80};
+  bench::RandomPause pause_{5ms, 80ms};
 };
 
 int Run(int presses) {
