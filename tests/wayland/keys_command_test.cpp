@@ -148,6 +148,10 @@ TEST_P(OfferingTheKeys, AsksTheRunningSixteenAndSaysWhatCameOfIt) {
   EXPECT_EQ(ran.stdoutText, "");
   EXPECT_TRUE(PortalLogged(c.call, c.calls)) << testing::PrintToString(PortalLog());
   EXPECT_EQ(CountLogged(c.call), c.calls) << testing::PrintToString(PortalLog());
+  // Where the desktop is to ask again in a new session, the program answers once it has begun to
+  // make it, and binds the keys in it after that.
+  EXPECT_TRUE(PortalLogged("Responded BindShortcuts", c.sessions))
+      << testing::PrintToString(PortalLog());
   EXPECT_EQ(CountLogged("CreateSession"), c.sessions) << testing::PrintToString(PortalLog());
   if (std::string(c.call) == "ConfigureShortcuts") {
     // On the program's session, attached to its window.
