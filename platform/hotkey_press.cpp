@@ -14,7 +14,8 @@ namespace platform {
 
 std::optional<TMessage> HotKeyMessage(const HotKeyRegistry& registry, int id, HotKeySource source) {
   const HotKeyRecord* record = registry.Find(id);
-  if (record == nullptr || (source == HotKeySource::kWindow && record->Hold == HotKeyHold::kHeld)) {
+  if (record == nullptr ||
+      (source == HotKeySource::kWindow && record->Hold == HotKeyHold::kHeld && !record->Settling)) {
     return std::nullopt;
   }
   return TMessage{WM_HOTKEY, static_cast<std::uintptr_t>(record->Key.Id)};

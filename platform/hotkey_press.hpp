@@ -17,7 +17,8 @@ class TForm;
 // or nothing where the press is not to act. Every press a source reports acts, its auto-repeats
 // included, as Windows delivers them; but a key held system-wide reaches the form from the window
 // system even while the form has the focus, so the form's own key event for it would be a second
-// action for one press. A key never registered does nothing.
+// action for one press, once the key has settled (HotKeyRecord::Settling). A key never registered
+// does nothing.
 std::optional<TMessage> HotKeyMessage(const HotKeyRegistry& registry, int id, HotKeySource source);
 
 // The one way a hot-key press reaches a form, whatever its source: posts HotKeyMessage to the

@@ -33,6 +33,12 @@ void HotKeyRegistry::SetHold(int id, HotKeyHold hold) {
   }
 }
 
+void HotKeyRegistry::SetSettling(int id, bool settling) {
+  if (HotKeyRecord* record = FindIn(records_, ById(id)); record != nullptr) {
+    record->Settling = settling;
+  }
+}
+
 const HotKeyRecord* HotKeyRegistry::Find(int id) const { return FindIn(records_, ById(id)); }
 
 const HotKeyRecord* HotKeyRegistry::Find(std::uint32_t modifiers, std::uint32_t virtualKey) const {

@@ -29,6 +29,9 @@ struct HotKeyRecord {
   HotKey Key;
   HotKeyPurpose Purpose;
   HotKeyHold Hold = HotKeyHold::kPending;
+  // Held by the desktop so lately that the window may still be handed presses the window system
+  // sent it before: those act as the window's.
+  bool Settling = false;
 };
 
 // The hot keys of one form: what was registered and how each stands. The one record of them:
@@ -39,6 +42,8 @@ class HotKeyRegistry {
   void Add(const HotKey& key, const HotKeyPurpose& purpose);
   // Records how the key of `id` stands now; nothing if no such key is registered.
   void SetHold(int id, HotKeyHold hold);
+  // Records whether the key of `id` is still settling (HotKeyRecord::Settling).
+  void SetSettling(int id, bool settling);
   const HotKeyRecord* Find(int id) const;
   // The key registered for that key combination, if any.
   const HotKeyRecord* Find(std::uint32_t modifiers, std::uint32_t virtualKey) const;

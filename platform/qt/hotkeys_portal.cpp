@@ -65,6 +65,17 @@ PortalHotKeys::PortalHotKeys(TForm& form, HotKeyFallback fallback)
   connectTimer_.setSingleShot(true);
   connectTimer_.setInterval(0);
   QObject::connect(&connectTimer_, &QTimer::timeout, [this] { Connect(); });
+  settleTimer_.setSingleShot(true);
+  settleTimer_.setInterval(0);
+  QObject::connect(&settleTimer_, &QTimer::timeout, [this] {
+    if (++settleTurns_ < 2) {
+      settleTimer_.start();
+      return;
+    }
+    for (const HotKeyRecord& record : HotKeysOf(form_).Records()) {
+      HotKeysOf(form_).SetSettling(record.Key.Id, false);
+    }
+  });
 }
 
 bool PortalHotKeys::Register(const HotKey& key) {
@@ -401,11 +412,29 @@ void PortalHotKeys::SetHold(const QString& id, HotKeyHold hold) {
 }
 
 void PortalHotKeys::Apply(const ShortcutComparison& comparison, HotKeyHold missing) {
+  // The compositor gave the window every press it sent before the desktop held the key, and the
+  // desktop reports none of them; but Qt may hand such a press on after the bus's answer. Until
+  // Qt has handed on all that came before, the window's presses of the keys newly held act.
+  std::vector<int> settling;
   for (const QString& id : comparison.bound) {
-    SetHold(id, comparison.taken.contains(id) ? HotKeyHold::kTaken : HotKeyHold::kHeld);
+    const HotKeyRecord* record = HotKeysOf(form_).FindNamed(Text(id));
+    const HotKeyHold hold = comparison.taken.contains(id) ? HotKeyHold::kTaken : HotKeyHold::kHeld;
+    if (record != nullptr && hold == HotKeyHold::kHeld && record->Hold != HotKeyHold::kHeld &&
+        !fallback_.Active()) {
+      settling.push_back(record->Key.Id);
+    }
+    SetHold(id, hold);
   }
   for (const QString& id : comparison.missing) {
     SetHold(id, missing);
+  }
+  if (!settling.empty()) {
+    ReadInputSentSoFar();
+    for (const int id : settling) {
+      HotKeysOf(form_).SetSettling(id, true);
+    }
+    settleTurns_ = 0;
+    settleTimer_.start();
   }
 }
 

@@ -137,6 +137,10 @@ class PortalHotKeys final : public HotKeyBackend {
   // Connects on the event loop's next turn: after the form has registered all its keys, or, if
   // its window was not shown yet, once the window's first frame is out.
   QTimer connectTimer_;
+  // Ends the settling of the keys the desktop has just come to hold (Apply), two turns of the
+  // event loop on: Qt has handed on by then every input event it had when they came to be held.
+  QTimer settleTimer_;
+  int settleTurns_ = 0;
   bool waitingForWindow_ = false;
   bool portalSeen_ = false;
   bool boundThisSession_ = false;

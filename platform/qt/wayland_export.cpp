@@ -38,6 +38,7 @@ struct WaylandExport::Client {
     bind(displayGetError, "wl_display_get_error");
     bind(displayCreateQueue, "wl_display_create_queue");
     bind(displayRoundtripQueue, "wl_display_roundtrip_queue");
+    bind(displayDispatchPending, "wl_display_dispatch_pending");
     bind(eventQueueDestroy, "wl_event_queue_destroy");
     bind(proxyCreateWrapper, "wl_proxy_create_wrapper");
     bind(proxyWrapperDestroy, "wl_proxy_wrapper_destroy");
@@ -88,6 +89,7 @@ struct WaylandExport::Client {
   decltype(&wl_display_get_error) displayGetError = nullptr;
   decltype(&wl_display_create_queue) displayCreateQueue = nullptr;
   decltype(&wl_display_roundtrip_queue) displayRoundtripQueue = nullptr;
+  decltype(&wl_display_dispatch_pending) displayDispatchPending = nullptr;
   decltype(&wl_event_queue_destroy) eventQueueDestroy = nullptr;
   decltype(&wl_proxy_create_wrapper) proxyCreateWrapper = nullptr;
   decltype(&wl_proxy_wrapper_destroy) proxyWrapperDestroy = nullptr;
@@ -209,6 +211,25 @@ void WaylandExport::OnGlobal(void* data, wl_proxy* registry, std::uint32_t name,
 
 void WaylandExport::OnHandle(void* data, wl_proxy* /*exported*/, const char* handle) {
   static_cast<WaylandExport*>(data)->handle_ = QString::fromUtf8(handle);
+}
+
+void ReadInputSentSoFar() {
+  QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")) || native == nullptr) {
+    return;
+  }
+  const WaylandExport::Client client;
+  auto* display = static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"));
+  if (client.library == nullptr || display == nullptr || client.displayGetError(display) != 0) {
+    return;
+  }
+  // The compositor answers the round trip after every event it sent before; those of Qt's
+  // objects are then read into Qt's queue, and dispatched here as Qt itself dispatches them.
+  if (wl_event_queue* queue = client.displayCreateQueue(display); queue != nullptr) {
+    client.displayRoundtripQueue(display, queue);
+    client.eventQueueDestroy(queue);
+  }
+  client.displayDispatchPending(display);
 }
 
 QString PortalWindowName::Of(QWidget& window) {

@@ -45,6 +45,10 @@ class WaylandExport final {
   QString handle_;
 };
 
+// Has Qt read every event the compositor has sent so far, and take in its input; nothing where
+// Qt is not on Wayland.
+void ReadInputSentSoFar();
+
 // Names a window to the desktop portal, for the dialogs it shows for the program: "x11:" and its
 // id on X11, "wayland:" and a handle the compositor exports it under on Wayland.
 class PortalWindowName final {

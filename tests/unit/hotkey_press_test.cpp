@@ -20,6 +20,7 @@ struct PressCase {
   HotKeyHold hold;
   HotKeySource source;
   bool acts;
+  bool settling = false;
 };
 
 class HotKeyMessage : public testing::TestWithParam<PressCase> {};
@@ -29,6 +30,7 @@ TEST_P(HotKeyMessage, ActsOnceForOnePress) {
   platform::HotKeyRegistry registry;
   registry.Add({5, 0, VK_F5}, {});
   registry.SetHold(5, GetParam().hold);
+  registry.SetSettling(5, GetParam().settling);
   const std::optional<platform::TMessage> message =
       platform::HotKeyMessage(registry, 5, GetParam().source);
   ASSERT_EQ(message.has_value(), GetParam().acts);
@@ -42,6 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, HotKeyMessage,
     testing::Values(PressCase{HotKeyHold::kHeld, HotKeySource::kSystem, true},
                     PressCase{HotKeyHold::kHeld, HotKeySource::kWindow, false},
+                    // Held only just: the window system sent the press before it held the key.
+                    PressCase{HotKeyHold::kHeld, HotKeySource::kWindow, true, true},
                     PressCase{HotKeyHold::kPending, HotKeySource::kWindow, true},
                     PressCase{HotKeyHold::kTaken, HotKeySource::kWindow, true},
                     PressCase{HotKeyHold::kDeclined, HotKeySource::kWindow, true},
