@@ -402,13 +402,14 @@ void PortalHotKeys::AskKde(const ShortcutComparison& bound) {
       });
 }
 
-void PortalHotKeys::SetHold(const QString& id, HotKeyHold hold) {
-  if (fallback_.Active()) {
-    return;
+std::optional<int> PortalHotKeys::SetHold(const QString& id, HotKeyHold hold) {
+  const HotKeyRecord* record = HotKeysOf(form_).FindNamed(Text(id));
+  if (fallback_.Active() || record == nullptr) {
+    return std::nullopt;
   }
-  if (const HotKeyRecord* record = HotKeysOf(form_).FindNamed(Text(id)); record != nullptr) {
-    HotKeysOf(form_).SetHold(record->Key.Id, hold);
-  }
+  const bool nowHeld = hold == HotKeyHold::kHeld && record->Hold != HotKeyHold::kHeld;
+  HotKeysOf(form_).SetHold(record->Key.Id, hold);
+  return nowHeld ? std::optional(record->Key.Id) : std::nullopt;
 }
 
 void PortalHotKeys::Apply(const ShortcutComparison& comparison, HotKeyHold missing) {
@@ -417,13 +418,10 @@ void PortalHotKeys::Apply(const ShortcutComparison& comparison, HotKeyHold missi
   // Qt has handed on all that came before, the window's presses of the keys newly held act.
   std::vector<int> settling;
   for (const QString& id : comparison.bound) {
-    const HotKeyRecord* record = HotKeysOf(form_).FindNamed(Text(id));
-    const HotKeyHold hold = comparison.taken.contains(id) ? HotKeyHold::kTaken : HotKeyHold::kHeld;
-    if (record != nullptr && hold == HotKeyHold::kHeld && record->Hold != HotKeyHold::kHeld &&
-        !fallback_.Active()) {
-      settling.push_back(record->Key.Id);
+    if (const std::optional<int> held =
+            SetHold(id, comparison.taken.contains(id) ? HotKeyHold::kTaken : HotKeyHold::kHeld)) {
+      settling.push_back(*held);
     }
-    SetHold(id, hold);
   }
   for (const QString& id : comparison.missing) {
     SetHold(id, missing);

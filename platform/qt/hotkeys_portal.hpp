@@ -112,8 +112,9 @@ class PortalHotKeys final : public HotKeyBackend {
   void Unavailable(const std::string& why);
   void Lost(const std::string& why);
 
-  // Records how the key of the shortcut `id` stands, unless the fallback has the keys.
-  void SetHold(const QString& id, HotKeyHold hold);
+  // Records how the key of the shortcut `id` stands, unless the fallback has the keys; returns
+  // the key's id where it has just come to be held, and nothing otherwise.
+  std::optional<int> SetHold(const QString& id, HotKeyHold hold);
   // Records what the desktop said of the keys compared; those it does not list get `missing`.
   void Apply(const ShortcutComparison& comparison, HotKeyHold missing);
   // Tells the user of keys the desktop moved or holds for someone else.
