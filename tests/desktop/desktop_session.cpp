@@ -17,21 +17,12 @@ using namespace std::chrono_literals;
 
 const std::string kUser = "org.sixteen.TestUser";
 
-std::string MakePrivateDir(const std::string& name) {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / ("sixteen-" + name + "-XXXXXX")).string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("mkdtemp failed");
-  }
-  return pattern;
-}
-
 }  // namespace
 
 DesktopSession::DesktopSession(std::string desktop)
     : desktop_(std::move(desktop)),
-      runtimeDir_(MakePrivateDir("runtime")),
-      home_(MakePrivateDir("home")) {
+      runtimeDir_(x11test::MakePrivateDir("sixteen-runtime")),
+      home_(x11test::MakePrivateDir("sixteen-home")) {
   if (!ExportEnvironment()) {
     throw std::runtime_error("the session bus did not take the session's environment");
   }

@@ -10,13 +10,8 @@
 
 namespace x11test {
 
-SessionBus::SessionBus(const std::vector<std::string>& refusedNames) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/sixteen-bus-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("mkdtemp failed");
-  }
-  directory_ = pattern;
+SessionBus::SessionBus(const std::vector<std::string>& refusedNames)
+    : directory_(MakePrivateDir("sixteen-bus")) {
   std::filesystem::create_directories(directory_ + "/services");
   address_ = "unix:path=" + directory_ + "/bus";
   std::string refusals;

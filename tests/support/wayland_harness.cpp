@@ -13,21 +13,10 @@
 #include <stdexcept>
 
 namespace wltest {
-namespace {
-
-std::string MakePrivateDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "sixteen-weston-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("mkdtemp failed");
-  }
-  // mkdtemp makes it 0700, as a session's runtime directory must be.
-  return pattern;
-}
-
-}  // namespace
-
 Weston::Weston(const std::map<std::string, std::string>& environment)
-    : runtimeDir_(MakePrivateDir()), socket_("wayland-test"), log_(runtimeDir_ + "/weston.log") {
+    : runtimeDir_(x11test::MakePrivateDir("sixteen-weston")),
+      socket_("wayland-test"),
+      log_(runtimeDir_ + "/weston.log") {
   std::map<std::string, std::string> own = environment;
   own["XDG_RUNTIME_DIR"] = runtimeDir_;
   own["WAYLAND_DISPLAY"] = "";

@@ -18,6 +18,10 @@ namespace x11test {
 
 using namespace std::chrono_literals;
 
+// Makes a new directory, open to this user alone as a session's runtime directory must be, in
+// the temporary directory, named after `stem`; the caller removes it.
+std::string MakePrivateDir(const std::string& stem);
+
 // Calls condition until it holds or timeout passes; true if it held.
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s);
 

@@ -7,6 +7,7 @@
 #include "board_pixels.hpp"
 #include "layout.hpp"
 #include "program_fixture.hpp"
+#include "session_bus.hpp"
 
 namespace {
 
@@ -26,7 +27,8 @@ struct SchemeCase {
 
 // The program and a plain Qt window of push buttons, each started in a KDE session whose colour
 // scheme is the case's, as Qt's own KDE theme reads it: KDE_SESSION_VERSION 5 and later take
-// kdeglobals from the XDG configuration directories.
+// kdeglobals from the XDG configuration directories. The session has its bus, as KDE's always
+// does: without one, Qt's KDE theme would have libdbus launch a bus for the display.
 class InScheme : public ProgramOnDisplay, public testing::WithParamInterface<SchemeCase> {
  protected:
   void SetUp() override {
@@ -39,7 +41,8 @@ class InScheme : public ProgramOnDisplay, public testing::WithParamInterface<Sch
         << "\nForegroundNormal=" << c.buttonForeground
         << "\n\n[Colors:Window]\nBackgroundNormal=" << c.windowBackground
         << "\nForegroundNormal=" << c.windowForeground << "\n";
-    environment = {{"XDG_CURRENT_DESKTOP", "KDE"},
+    environment = {{"DBUS_SESSION_BUS_ADDRESS", bus.Address()},
+                   {"XDG_CURRENT_DESKTOP", "KDE"},
                    {"KDE_SESSION_VERSION", "5"},
                    {"XDG_CONFIG_HOME", configHome},
                    // No kdeglobals of the machine's own.
@@ -64,6 +67,7 @@ class InScheme : public ProgramOnDisplay, public testing::WithParamInterface<Sch
     return read;
   }
 
+  x11test::SessionBus bus;
   std::string configHome;
 };
 

@@ -3,13 +3,21 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <system_error>
 
 void ProgramOnDisplay::SetUp() {
   client = std::make_unique<x11test::Client>(xvfb.Display());
-  runtimeDir =
-      std::filesystem::temp_directory_path() / ("sixteen-test-" + xvfb.Display().substr(1));
-  std::filesystem::create_directories(runtimeDir);
-  std::filesystem::permissions(runtimeDir, std::filesystem::perms::owner_all);
+  runtimeDir = x11test::MakePrivateDir("sixteen-test");
+}
+
+ProgramOnDisplay::~ProgramOnDisplay() {
+  // What runs on the display ends before the directory it runs in goes.
+  program.reset();
+  windowManager.reset();
+  if (!runtimeDir.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(runtimeDir, ignored);
+  }
 }
 
 std::map<std::string, std::string> ProgramOnDisplay::Environment() const {

@@ -23,6 +23,7 @@ class ProgramOnDisplay : public testing::Test {
  protected:
   // On a screen of width x height pixels.
   explicit ProgramOnDisplay(int width = 1600, int height = 1000) : xvfb(width, height) {}
+  ~ProgramOnDisplay() override;
 
   void SetUp() override;
   // Fails the test if the program's stderr holds a sanitizer's report.
@@ -49,6 +50,7 @@ class ProgramOnDisplay : public testing::Test {
   std::unique_ptr<x11test::WindowManager> windowManager;
   std::unique_ptr<x11test::Process> program;
   std::optional<xcb_window_t> window;
+  // XDG_RUNTIME_DIR: a directory of the test's own, removed with the fixture.
   std::string runtimeDir;
   // Set before Start: more of the program's environment, over the fixture's own.
   std::map<std::string, std::string> environment;
