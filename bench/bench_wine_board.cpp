@@ -105,6 +105,10 @@ int Run(int presses) {
   if (std::getenv("WINEPREFIX") == nullptr) {
     setenv("WINEPREFIX", (kBuild + "/bench-wineprefix").c_str(), 1);
   }
+  // Wine's server directory goes in the prefix, not in /tmp.
+  const std::string wineTmp = std::string(std::getenv("WINEPREFIX")) + "/tmp";
+  std::filesystem::create_directories(wineTmp);
+  setenv("TMPDIR", wineTmp.c_str(), 1);
   setenv("WINEDEBUG", "-all", 1);
   setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
   bench::BenchDisplay display(bench::SessionBus::kNone);

@@ -32,6 +32,8 @@ read -r number <"$fifo"
 export DISPLAY=:$number
 export WINEPREFIX=$PWD/build/windows/bench-wineprefix WINEDEBUG=-all
 export WINEDLLOVERRIDES=mscoree,mshtml= XDG_RUNTIME_DIR=$scratch LC_ALL=C.UTF-8
+# Wine's server directory goes in TMPDIR, removed with the rest.
+export TMPDIR=$scratch
 cleanup() {
   wineserver -k 2>/dev/null || true
   kill "$server" 2>/dev/null || true

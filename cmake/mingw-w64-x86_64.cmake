@@ -19,12 +19,14 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # Debian's static libstdc++ carries its symbols and debugging data: a release leaves them out.
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
 
-# Cross-built tests run under Wine, in a prefix of the build tree's own.
+# Cross-built tests run under Wine, in a prefix of the build tree's own, whose tmp directory
+# holds Wine's server directory (tests/wine/prefix.cmake makes it).
 find_program(SIXTEEN_WINE wine)
 if(SIXTEEN_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR
     ${CMAKE_COMMAND} -E env
     WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix
+    TMPDIR=${CMAKE_BINARY_DIR}/wineprefix/tmp
     WINEDEBUG=-all
     WINEDLLOVERRIDES=mscoree,mshtml=
     ${SIXTEEN_WINE})

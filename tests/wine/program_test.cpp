@@ -140,9 +140,13 @@ class WineDesktop : public testing::Test {
 
   std::map<std::string, std::string> Environment() const {
     // en-US has the long time pattern h:mm:ss tt.
-    return {{"DISPLAY", xvfb.Display()}, {"WINEPREFIX", SIXTEEN_WINE_PREFIX},
-            {"WINEDEBUG", "-all"},       {"WINEDLLOVERRIDES", "mscoree,mshtml="},
-            {"LANG", "en_US.UTF-8"},     {"LC_ALL", ""}};
+    return {{"DISPLAY", xvfb.Display()},
+            {"WINEPREFIX", SIXTEEN_WINE_PREFIX},
+            {"TMPDIR", SIXTEEN_WINE_PREFIX "/tmp"},
+            {"WINEDEBUG", "-all"},
+            {"WINEDLLOVERRIDES", "mscoree,mshtml="},
+            {"LANG", "en_US.UTF-8"},
+            {"LC_ALL", ""}};
   }
 
   x11test::Process& Wine(const std::vector<std::string>& arguments) {
@@ -161,8 +165,25 @@ class WineDesktop : public testing::Test {
         std::vector<std::string>{SIXTEEN_WINE, SIXTEEN_WINDOWS_PROGRAM}, environment);
     // Wine takes its time on a fresh server.
     window = client->WaitForWindow("sixteen.exe", 90s);
-    ASSERT_TRUE(window.has_value()) << "no window; stderr: " << program->Stderr();
+    ASSERT_TRUE(window.has_value())
+        << "no window; the program " << (program->Running() ? "runs" : "has ended")
+        << "; stderr: " << program->Stderr() << "\nWine's processes:\n"
+        << WineProcesses();
     ASSERT_TRUE(WaitUntil([&] { return Title() == kTitle; })) << Title();
+  }
+
+  // What of Wine runs on the machine, one process a line, for a failure's message.
+  static std::string WineProcesses() {
+    const x11test::Finished ps =
+        x11test::RunToEnd({"ps", "-e", "-o", "pid,ppid,stat,etime,args"}, {});
+    std::istringstream lines(ps.stdoutText);
+    std::string listed;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("wine") != std::string::npos || line.find(".exe") != std::string::npos) {
+        listed += line + "\n";
+      }
+    }
+    return listed;
   }
 
   // Describes the window of the class; then minimises it or asks it to close if `action` says.
