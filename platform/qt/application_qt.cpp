@@ -1,5 +1,8 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -33,6 +36,7 @@
 #include "report.hpp"
 #include "running_instance.hpp"
 #include "session_bus.hpp"
+#include "wayland_export.hpp"
 #include "window_icon.hpp"
 #include "x11.hpp"
 
@@ -428,6 +432,15 @@ void TApplication::Run() {
     impl_->service->Release();
   }
   impl_->instanceLock.reset();
+  if (QtWaylandTeardownRaces()) {
+    // Ends here, the window still shown: the compositor, the bus and the portal let go of what
+    // was the program's as its connections close.
+    std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check();
+#endif
+    std::_Exit(exitCode_);
+  }
 }
 
 }  // namespace platform

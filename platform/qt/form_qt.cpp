@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QChildEvent>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QPalette>
@@ -23,6 +24,7 @@
 #include "language.hpp"
 #include "placement.hpp"
 #include "report.hpp"
+#include "wayland_export.hpp"
 #include "x11.hpp"
 
 namespace platform {
@@ -52,6 +54,17 @@ FormWidget::FormWidget(std::function<void()> onResize, std::function<bool(const 
   fitTimer_.setSingleShot(true);
   fitTimer_.setInterval(0);
   QObject::connect(&fitTimer_, &QTimer::timeout, this, [this] { FitFrameIntoWorkArea(); });
+}
+
+void FormWidget::closeEvent(QCloseEvent* event) {
+  if (QtWaylandTeardownRaces()) {
+    // The window stays until the program ends, which ends the event loop as closing the last
+    // window would.
+    event->ignore();
+    QCoreApplication::quit();
+    return;
+  }
+  QWidget::closeEvent(event);
 }
 
 void FormWidget::resizeEvent(QResizeEvent* event) {

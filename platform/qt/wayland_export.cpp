@@ -232,6 +232,14 @@ void ReadInputSentSoFar() {
   client.displayDispatchPending(display);
 }
 
+bool QtWaylandTeardownRaces() {
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+  return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+#else
+  return false;
+#endif
+}
+
 QString PortalWindowName::Of(QWidget& window) {
   if (!window.testAttribute(Qt::WA_WState_Created)) {
     return {};

@@ -49,6 +49,11 @@ class WaylandExport final {
 // Qt is not on Wayland.
 void ReadInputSentSoFar();
 
+// Whether Qt's Wayland client must neither destroy the window nor end: Qt 6.4's does either
+// while its own threads still dispatch the compositor's events, unguarded, and so now and then
+// frees a frame callback twice (an abort) or waits for an event thread that never ends.
+bool QtWaylandTeardownRaces();
+
 // Names a window to the desktop portal, for the dialogs it shows for the program: "x11:" and its
 // id on X11, "wayland:" and a handle the compositor exports it under on Wayland.
 class PortalWindowName final {
