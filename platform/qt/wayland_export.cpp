@@ -117,6 +117,8 @@ struct WaylandExport::Client {
 
 namespace {
 
+bool QtOnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
 void OnGlobalRemove(void* /*data*/, wl_proxy* /*registry*/, std::uint32_t /*name*/) {}
 
 // The listeners' layouts: the registry's global and global_remove events, the exported
@@ -142,8 +144,7 @@ void (**Implementation(const Listener& listener))(void) {
 
 WaylandExport::WaylandExport(QWindow& window) {
   QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")) || native == nullptr ||
-      !window.isVisible()) {
+  if (!QtOnWayland() || native == nullptr || !window.isVisible()) {
     return;
   }
   client_ = std::make_unique<Client>();
@@ -215,7 +216,7 @@ void WaylandExport::OnHandle(void* data, wl_proxy* /*exported*/, const char* han
 
 void ReadInputSentSoFar() {
   QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")) || native == nullptr) {
+  if (!QtOnWayland() || native == nullptr) {
     return;
   }
   const WaylandExport::Client client;
@@ -234,7 +235,7 @@ void ReadInputSentSoFar() {
 
 bool QtWaylandTeardownRaces() {
 #if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
-  return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+  return QtOnWayland();
 #else
   return false;
 #endif
