@@ -69,8 +69,9 @@ void RunOn(bench::SessionBus bus, int pairs) {
   std::vector<double> oursCpu;
   std::vector<double> floorCpu;
   for (int i = 0; i < pairs; ++i) {
-    const Launch ours = Measure(display, watch, SIXTEEN_PROGRAM, settle);
-    const Launch floor = Measure(display, watch, SIXTEEN_BASELINE, settle);
+    const auto [ours, floor] = bench::MeasurePair(
+        i, [&] { return Measure(display, watch, SIXTEEN_PROGRAM, settle); },
+        [&] { return Measure(display, watch, SIXTEEN_BASELINE, settle); });
     oursMs.push_back(ours.shownMs);
     floorMs.push_back(floor.shownMs);
     oursDrawn.push_back(ours.drawnMs);
@@ -81,7 +82,8 @@ void RunOn(bench::SessionBus bus, int pairs) {
     floorKiB.push_back(static_cast<double>(floor.residentKiB));
   }
   std::printf(
-      "start-up with %s, over %d alternating pairs (ours, baseline) on one Xvfb, after one "
+      "start-up with %s, over %d pairs (ours and baseline, ours first in every other pair) on one "
+      "Xvfb, after one "
       "unmeasured warm-up pair\n",
       display.BusName(), pairs);
   std::printf(

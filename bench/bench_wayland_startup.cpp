@@ -83,12 +83,16 @@ void RunOn(bench::CompositorKind kind, int pairs) {
   std::vector<Launch> ours;
   std::vector<Launch> floor;
   for (int i = 0; i < pairs; ++i) {
-    ours.push_back(Measure(compositor, SIXTEEN_PROGRAM, pause));
-    floor.push_back(Measure(compositor, SIXTEEN_BASELINE, pause));
+    auto [oursLaunch, floorLaunch] = bench::MeasurePair(
+        i, [&] { return Measure(compositor, SIXTEEN_PROGRAM, pause); },
+        [&] { return Measure(compositor, SIXTEEN_BASELINE, pause); });
+    ours.push_back(oursLaunch);
+    floor.push_back(floorLaunch);
   }
   std::printf(
-      "start-up on headless %s (%s) with a session bus, over %d alternating pairs (ours, "
-      "baseline), after one unmeasured warm-up pair; times as the compositor handled them\n",
+      "start-up on headless %s (%s) with a session bus, over %d pairs (ours and "
+      "baseline, ours first in every other pair), after one unmeasured warm-up pair; times as the "
+      "compositor handled them\n",
       compositor.Name(), compositor.Version().c_str(), pairs);
   const auto report = [&](const char* what, double Launch::*figure, double target) {
     std::vector<double> o;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -11,7 +12,18 @@ double Percentile(std::vector<double> samples, double fraction);
 double Median(std::vector<double> samples);
 // The samples as one line of numbers with `decimals` places.
 std::string Join(const std::vector<double>& samples, int decimals);
-// Prints the medians of two sets of figures taken in pairs (ours[i] just before floor[i]), the
+// Takes pair `index` of a run: ours then the floor for even indices, the floor then ours for odd
+// ones, so that going first or second weighs on both alike. Returns {ours, floor}.
+template <typename Ours, typename Floor>
+auto MeasurePair(int index, Ours&& ours, Floor&& floor) {
+  if (index % 2 == 0) {
+    auto first = ours();
+    return std::pair{std::move(first), floor()};
+  }
+  auto first = floor();
+  return std::pair{ours(), std::move(first)};
+}
+// Prints the medians of two sets of figures taken in pairs (ours[i] beside floor[i]), the
 // ratio of the medians and the median and quartiles of the pairs' own ratios, which other work on
 // the machine disturbs least, then the figures; with a target above 0, whether the median of the
 // pairs' ratios keeps to it.
