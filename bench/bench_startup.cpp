@@ -83,8 +83,7 @@ void RunOn(bench::SessionBus bus, int pairs) {
   }
   std::printf(
       "start-up with %s, over %d pairs (ours and baseline, ours first in every other pair) on one "
-      "Xvfb, after one "
-      "unmeasured warm-up pair\n",
+      "Xvfb, after one unmeasured warm-up pair\n",
       display.BusName(), pairs);
   std::printf(
       "  shown = from just before posix_spawn to the MapNotify of a top-level window whose "
