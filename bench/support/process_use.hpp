@@ -16,9 +16,10 @@ struct ThreadUse {
   long involuntary = 0;
 };
 
-// Every thread of the process, by thread id.
+// Every thread of the process, by thread id: those that run as it is read.
 std::map<int, ThreadUse> ReadProcess(pid_t pid);
-// Time the process's threads have spent on a CPU so far, in nanoseconds (schedstat).
+// Time the process's threads, those that have ended too, have spent on a CPU so far, in
+// nanoseconds.
 long long RunNs(pid_t pid);
 
 }  // namespace bench
