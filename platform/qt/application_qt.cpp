@@ -1,3 +1,5 @@
+#include <dlfcn.h>
+#include <sched.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 #if defined(__SANITIZE_ADDRESS__)
@@ -23,6 +25,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "application.hpp"
@@ -239,6 +242,27 @@ void BringForward(QWidget& window, const QVariantMap& platformData) {
   window.activateWindow();
 }
 
+// Fontconfig reads its configuration and its caches on the first look-up of a font, in the
+// first frame after the window is shown: 3 to 5 ms. Where the program has a processor to spare,
+// a thread of its own reads them while the form is made and shown. Fontconfig loads one
+// configuration for the process whichever thread asks first, so Qt's first look-up finds it
+// read. The library is the one Qt Gui draws its fonts from, where it has one. The thread reads
+// the environment and the locale: it runs only while the main thread changes neither, from
+// after Qt's start to the event loop.
+std::jthread ReadFontConfiguration() {
+  cpu_set_t processors;
+  CPU_ZERO(&processors);
+  if (sched_getaffinity(0, sizeof processors, &processors) != 0 || CPU_COUNT(&processors) < 2) {
+    return {};
+  }
+  using Init = int (*)();
+  const auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit"));
+  if (init == nullptr) {
+    return {};
+  }
+  return std::jthread(init);
+}
+
 // org.freedesktop.Application under the application id, where there is a session bus, for the
 // main form once there is one.
 std::unique_ptr<ApplicationService> ServeOnSessionBus(const std::function<TForm*()>& mainForm) {
@@ -339,6 +363,8 @@ struct TApplication::Impl {
   // After the application: they go before the connections they live on.
   std::unique_ptr<InstanceLock> instanceLock;
   std::unique_ptr<ApplicationService> service;
+  // Ends before the application, whose font database may let fontconfig go.
+  std::jthread fontConfiguration;
 
   // One instance per user and X display where the session bus does not keep it to one per
   // session. False when another instance holds the lock and has been brought forward; true when
@@ -391,7 +417,10 @@ void TApplication::Initialize() {
   SkipUnusedSessionBusLaunch();
   if (impl_->service == nullptr && !impl_->TakeInstanceLock()) {
     terminated_ = true;
+    return;
   }
+  // The environment is now as the event loop finds it.
+  impl_->fontConfiguration = ReadFontConfiguration();
 }
 
 void TApplication::Run() {
@@ -426,6 +455,13 @@ void TApplication::Run() {
   window.setAccessibleDescription(QString::fromStdString(Say(Sentence::kHotKeysDescription)));
   SetWindowIcon(window, impl_->iconAtom);
   mainForm_->Show();
+  if (impl_->fontConfiguration.joinable()) {
+    // The map goes to the X server first: the window is on its way while fontconfig finishes.
+    if (xcb_connection_t* connection = QtXcbConnection(); connection != nullptr) {
+      xcb_flush(connection);
+    }
+    impl_->fontConfiguration.join();
+  }
   exitCode_ = QApplication::exec();
   // A start from now on runs: it is not sent to a program that is ending.
   if (impl_->service != nullptr) {
